@@ -101,11 +101,14 @@ plat::Color4F G_Tools::makeColor4F(int colour) {
 
 char* G_Tools::makeStr(const char* format, ...) {
     char buffer[16384];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
-    va_end(args);
-    if (n < 0) buffer[0] = 0;
+    buffer[0] = 0;
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        if (n < 0) buffer[0] = 0;
+    }
     size_t len = std::strlen(buffer);
     char* s = new char[len + 1];
     std::memcpy(s, buffer, len + 1);

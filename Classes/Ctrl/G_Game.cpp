@@ -7,6 +7,7 @@
 #include "Classes/States/C_GameStateMgr.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/UI/UI_Mgr.h"
 
 namespace Tamsk {
 
@@ -30,7 +31,8 @@ void G_Game::Init_Game() {
 
     // Digit fonts: G_ImageNum::initImageNum().
 
-    // UI manager, and with it the UI data: UI_Mgr::getShared()->init().
+    // UI manager, and with it the UI data.
+    UI_Mgr::getShared()->init();
 
     // Game data hub: G_GameData::getShared()->init().
 

@@ -4,6 +4,7 @@
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Ctrl/SDK_Bridge.h"
+#include "Classes/Data/G_HeroData.h"
 #include "Classes/States/C_GameStateMgr.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Music.h"
@@ -36,7 +37,7 @@ void G_Game::Init_Game() {
 
     // Game data hub: G_GameData::getShared()->init().
 
-    // Save record: G_HeroData::getShared()->loadRecord().
+    G_HeroData::getShared()->loadRecord();
 
     const bool music = SDK_Bridge::sdk_getMusicEnabled();
     G_Music::getShared()->setOpenMusic_BG(music);

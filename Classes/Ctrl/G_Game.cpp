@@ -6,6 +6,7 @@
 #include "Classes/Ctrl/SDK_Bridge.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/Tools/G_ImageNum.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/UI/UI_Mgr.h"
@@ -20,7 +21,7 @@ G_Game::G_Game() {
 }
 
 G_Game::~G_Game() {
-    // Digit fonts go first: G_ImageNum::releaseImageNum().
+    G_ImageNum::releaseImageNum();
 
     removeAllChildren();
     m_stateMgr = nullptr;
@@ -30,7 +31,7 @@ G_Game::~G_Game() {
 void G_Game::Init_Game() {
     G_Config::initScreenInfo();
 
-    // Digit fonts: G_ImageNum::initImageNum().
+    G_ImageNum::initImageNum();
 
     // UI manager, and with it the UI data.
     UI_Mgr::getShared()->init();

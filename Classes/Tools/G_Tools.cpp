@@ -168,4 +168,6 @@ float G_Tools::getLineLenght(float x1, float y1, float x2, float y2) {
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
 
+plat::Touch* G_Tools::getTouch(plat::TouchSet* touches, int id) { return touches ? touches->findId(id) : nullptr; }
+
 } // namespace Tamsk

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 
@@ -76,7 +77,7 @@ TEST_F(HeroRecord, FirstSaveWritesTheExactBytes) {
                   bytes[lotteryAt + 3],
               today);
     EXPECT_EQ(bytes, TamskFormats::writeSaveRecord(newRecord()));
-    EXPECT_FALSE(save.read("record.sav.tmp").size()); // nothing left beside it
+    EXPECT_FALSE(std::filesystem::exists(save.file("record.sav.tmp"))); // nothing left beside it
 }
 
 TEST_F(HeroRecord, EverySavedMemberComesBack) {

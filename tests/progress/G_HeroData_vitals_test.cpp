@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 
 #include "tests/progress/HeroFixture.h"
 
@@ -166,7 +167,7 @@ TEST_F(HeroVitals, RepairingTheGearInUse) {
     EXPECT_EQ(h->armourDurability[2], 300);
     EXPECT_EQ(h->money, 0);
     EXPECT_EQ(h->repairCurArmour(), 1);
-    EXPECT_FALSE(save.read("record.sav").size()); // repairs alone are not saved
+    EXPECT_FALSE(std::filesystem::exists(save.file("record.sav"))); // repairs alone are not saved
 }
 
 TEST_F(HeroVitals, DurabilityRatesOfTheGearInUse) {

@@ -9,6 +9,7 @@
 #include "Classes/Tools/G_ImageNum.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/UI/UI_Mgr.h"
 
 namespace Tamsk {
 
@@ -32,7 +33,8 @@ void G_Game::Init_Game() {
 
     G_ImageNum::initImageNum();
 
-    // UI manager, and with it the UI data: UI_Mgr::getShared()->init().
+    // UI manager, and with it the UI data.
+    UI_Mgr::getShared()->init();
 
     // Game data hub: G_GameData::getShared()->init().
 

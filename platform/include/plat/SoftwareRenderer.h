@@ -24,6 +24,8 @@ public:
     const uint8_t* pixels() const { return reinterpret_cast<const uint8_t*>(fb_.data()); }
     size_t pixelBytes() const { return fb_.size() * 4; }
     int stride() const { return width() * 4; }
+    const uint8_t* framebufferPixels() const override { return fb_.empty() ? nullptr : pixels(); }
+    int framebufferStride() const override { return stride(); }
     // The pixel at column x, row y counted from the top; opaque black outside.
     Color4B pixel(int x, int yFromTop) const;
     bool writePng(const std::string& path) const;

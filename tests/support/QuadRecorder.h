@@ -1,4 +1,4 @@
-// RecordingRenderer.h: a renderer that keeps what was asked of it, for tests of drawing code.
+// QuadRecorder.h: a renderer that keeps the quads it was asked to draw, through the transform.
 #pragma once
 #include <algorithm>
 #include <vector>
@@ -7,7 +7,7 @@
 
 namespace tamsk_test {
 
-class RecordingRenderer : public plat::Renderer {
+class QuadRecorder : public plat::Renderer {
 public:
     struct Draw {
         const plat::Texture2D* texture;

@@ -2,6 +2,7 @@
 #include "Classes/Ctrl/G_Game.h"
 
 #include "Classes/Ctrl/G_Config.h"
+#include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Ctrl/SDK_Bridge.h"
 #include "Classes/Data/G_HeroData.h"
@@ -9,6 +10,7 @@
 #include "Classes/Tools/G_ImageNum.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/UI/UI_Mgr.h"
 
 namespace Tamsk {
 
@@ -32,9 +34,10 @@ void G_Game::Init_Game() {
 
     G_ImageNum::initImageNum();
 
-    // UI manager, and with it the UI data: UI_Mgr::getShared()->init().
+    // UI manager, and with it the UI data.
+    UI_Mgr::getShared()->init();
 
-    // Game data hub: G_GameData::getShared()->init().
+    G_GameData::getShared()->init();
 
     G_HeroData::getShared()->loadRecord();
 

@@ -35,7 +35,7 @@ public:
 
 // Resets the globals the animation code touches, and points the resource folder at a temp dir.
 class AnimTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         oldRoot_ = plat::FileUtils::instance().resourceRoot();
         plat::FileUtils::instance().setResourceRoot(dir.path());

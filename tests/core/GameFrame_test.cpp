@@ -10,6 +10,7 @@
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/States/C_GameStateMgr.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/Tools/G_Tools.h"
 #include "hosts/headless/lib/TestHost.h"
 #include "plat/Director.h"
 #include "tests/core/StateSpy.h"
@@ -314,6 +315,23 @@ TEST(SharedPool, DeletesInRegistrationOrderAndReleasesSafelyTwice) {
     EXPECT_EQ(log.size(), 4u);
     delete e;
     G_SharedPool::releaseShared();
+}
+
+} // namespace
+
+namespace {
+
+TEST(G_ToolsTouch, FindsAFingerByIdOrNothing) {
+    plat::Touch a(1, 0, 0), b(0, 5, 5);
+    plat::TouchSet set;
+    set.add(&a);
+    set.add(&b);
+    EXPECT_EQ(Tamsk::G_Tools::getTouch(&set, 0), &b);
+    EXPECT_EQ(Tamsk::G_Tools::getTouch(&set, 1), &a);
+    EXPECT_EQ(Tamsk::G_Tools::getTouch(&set, 2), nullptr);
+    EXPECT_EQ(Tamsk::G_Tools::getTouch(nullptr, 0), nullptr);
+    plat::TouchSet empty;
+    EXPECT_EQ(Tamsk::G_Tools::getTouch(&empty, 0), nullptr);
 }
 
 } // namespace

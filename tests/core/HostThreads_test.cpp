@@ -59,6 +59,8 @@ TEST(HostThreads, StressFocusAndExitFromAnotherThreadWhileFramesRun) {
     TestHost host;
     host.setAllMethods();
     ASSERT_EQ(host.start(), TAMSK_OK);
+    host.step(1);
+    host.clearCalls();
     std::atomic<bool> done{false};
     std::thread hostThread([&] {
         for (int i = 0; i < 20000; ++i) TestHost::focus(i % 2 == 1);
@@ -71,9 +73,19 @@ TEST(HostThreads, StressFocusAndExitFromAnotherThreadWhileFramesRun) {
         ++frames;
     }
     hostThread.join();
+    host.step(1);
+    // Whatever the frames saw on the way, each change arrived whole and the last word holds.
+    std::vector<std::string> seen = focusCalls(host);
+    ASSERT_GE(seen.size(), 2u);
+    ASSERT_EQ(seen.size() % 2, 0u);
+    for (size_t i = 0; i < seen.size(); i += 2) {
+        const bool pause = seen[i] == "music.pause";
+        EXPECT_EQ(seen[i + 1], pause ? "effect.pauseAll" : "effect.resumeAll");
+    }
+    EXPECT_EQ(seen[seen.size() - 2], "music.pause");
     host.clearCalls();
     host.step(1);
-    EXPECT_EQ(focusCalls(host), (std::vector<std::string>{"music.pause", "effect.pauseAll"}));
+    EXPECT_TRUE(focusCalls(host).empty());
 
     std::atomic<bool> exitSent{false};
     std::thread exitThread([&] {

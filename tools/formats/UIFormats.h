@@ -1,11 +1,13 @@
-// UIFormats.h: writers of the UI layout "5.gameres", the UI animation bundle "show.gameshowi" and
-// its sprite positions "show.xy", from plain-number descriptions of forms and blocks.
+// UIFormats.h: writers of the UI layout "5.gameres" (forms of blocks by plain numbers), the UI
+// animation bundle "show.gameshowi" and its sprite positions "show.xy".
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/formats/AnimWriter.h"
 
 namespace TamskFormats {
 
@@ -61,8 +63,13 @@ std::vector<uint8_t> writeUILayout(const UILayoutDesc& layout);
 // is an animation file's bytes as the animation writer produces them.
 std::vector<uint8_t> writeUIAnimBundle(const std::vector<std::vector<uint8_t>>& animRecords, int sheetCount);
 
-// "show.xy": one (dx, dy) pair per placement, in placement order.
-std::vector<uint8_t> writeUISpritePositions(const std::vector<std::pair<int, int>>& offsets);
+std::vector<uint8_t> writeUIAnimBundle(const std::vector<AnimDesc>& anims, int sheetCount);
+
+// "show.xy": the layout of any sprite-position file. Every UI animation reads it from its start, so
+// pair k moves placement k of each UI animation alike.
+inline std::vector<uint8_t> writeUISpritePositions(const std::vector<std::pair<int, int>>& offsets) {
+    return writeSpritePositions(offsets);
+}
 
 // Path of UI sheet i inside a resource folder ("GameRes/<i>.umd").
 std::string uiSheetName(int i);

@@ -14,6 +14,7 @@ namespace {
 // Paints a 100 x 50 picture centred on the design screen's centre and a bar along its top edge.
 class PaintingState : public Tamsk::G_GameState {
 public:
+    ~PaintingState() override { delete image_; } // the machine keeps states to the end, unexited
     void initState() override { image_ = Tamsk::G_Image::create("card.gifppic"); }
     void exitState() override {
         delete image_;

@@ -15,6 +15,7 @@
 #include "Classes/Data/G_AnimMLG.h"
 #include "plat/Log.h"
 #include "plat/Renderer.h"
+#include "plat/SoftwareRenderer.h"
 #include "plat/Texture2D.h"
 #include "tools/formats/AnimWriter.h"
 #include "tools/formats/ByteWriter.h"
@@ -102,5 +103,20 @@ void BM_SpriteFrame_Immediate(benchmark::State& state) {
     state.SetLabel("60 sprites x 4 modules, each sprite flushed as it is drawn, null renderer");
 }
 BENCHMARK(BM_SpriteFrame_Immediate);
+
+// The same frame rasterised into the 800 x 480 software framebuffer (its clear included).
+void BM_SpriteFrame_BatchedSoftware(benchmark::State& state) {
+    Scene scene(false);
+    plat::SoftwareRenderer fb;
+    plat::Renderer::setCurrent(&fb);
+    for (auto _ : state) {
+        fb.beginFrame(800, 480);
+        scene.frame();
+    }
+    plat::Renderer::setCurrent(nullptr);
+    state.SetItemsProcessed(state.iterations() * SPRITES);
+    state.SetLabel("60 sprites x 4 modules of 32 x 48, batched per sheet, software renderer");
+}
+BENCHMARK(BM_SpriteFrame_BatchedSoftware);
 
 } // namespace

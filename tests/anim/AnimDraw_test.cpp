@@ -99,6 +99,18 @@ TEST_F(AnimDrawTest, TwoModuleFrameLandsWhereItsPlacementsSay) {
         EXPECT_FLOAT_EQ(renderer.calls[0].quads[0].tl.u, c.redLeftU) << c.mirror;
         EXPECT_FLOAT_EQ(renderer.calls[0].quads[1].tl.v, 0.5f / 16) << c.mirror;
     }
+
+    // On a window twice the design size the state machine's scale doubles every corner.
+    renderer.calls.clear();
+    renderer.pushMatrix();
+    renderer.multiply(plat::Affine::scaling(2, 2));
+    AnimPlayer p(anim.get(), 0, true);
+    p.drawFrame(100, 50, false, nullptr);
+    renderer.popMatrix();
+    const plat::Quad& red = renderer.calls.at(0).quads.at(0);
+    EXPECT_FLOAT_EQ(red.tl.x, 180);
+    EXPECT_FLOAT_EQ(red.tl.y, 2 * (480 - 46));
+    EXPECT_FLOAT_EQ(red.br.x, 196);
 }
 
 TEST_F(AnimDrawTest, BatchGrowsBy128AndIsReusedAfterClearing) {

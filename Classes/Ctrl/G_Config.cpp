@@ -1,6 +1,8 @@
 // G_Config.cpp: design screen constants and scale factors.
 #include "Classes/Ctrl/G_Config.h"
 
+#include "plat/Director.h"
+
 namespace Tamsk {
 
 short G_Config::screen_width = 800;
@@ -16,11 +18,9 @@ bool G_Config::initScreenInfo(float windowWidth, float windowHeight) {
     return true;
 }
 
-} // namespace Tamsk
-
-namespace Tamsk {
-
-// Until the director reports a window, the window is the design screen itself.
-bool G_Config::initScreenInfo() { return initScreenInfo(800.0f, 480.0f); }
+bool G_Config::initScreenInfo() {
+    plat::Size win = plat::Director::instance().getWinSize();
+    return initScreenInfo(win.width, win.height);
+}
 
 } // namespace Tamsk

@@ -101,11 +101,14 @@ plat::Color4F G_Tools::makeColor4F(int colour) {
 
 char* G_Tools::makeStr(const char* format, ...) {
     char buffer[16384];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buffer, sizeof buffer, format ? format : "", args);
-    va_end(args);
-    if (n < 0) buffer[0] = 0;
+    buffer[0] = 0;
+    if (format) {
+        va_list args;
+        va_start(args, format);
+        int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+        va_end(args);
+        if (n < 0) buffer[0] = 0;
+    }
     size_t len = std::strlen(buffer);
     char* s = new char[len + 1];
     std::memcpy(s, buffer, len + 1);
@@ -164,5 +167,7 @@ float G_Tools::getLineLenght(float x1, float y1, float x2, float y2) {
     const double dx = static_cast<double>(x1) - x2, dy = static_cast<double>(y1) - y2;
     return static_cast<float>(std::sqrt(dx * dx + dy * dy));
 }
+
+plat::Touch* G_Tools::getTouch(plat::TouchSet* touches, int id) { return touches ? touches->findId(id) : nullptr; }
 
 } // namespace Tamsk

@@ -5,6 +5,7 @@
 #include "Classes/Tools/rotateParam.h"
 #include "plat/Quad.h"
 #include "plat/Texture2D.h"
+#include "plat/Touch.h"
 #include "plat/Types.h"
 
 namespace Tamsk {
@@ -38,6 +39,9 @@ public:
     static constexpr uint64_t RANDOM_INITIAL_STATE = 0x1234ABCD330EULL;
 
     static float getLineLenght(float x1, float y1, float x2, float y2);
+
+    // The touch of finger id in the set, or null (also for a null set).
+    static plat::Touch* getTouch(plat::TouchSet* touches, int id);
 };
 
 } // namespace Tamsk

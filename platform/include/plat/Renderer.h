@@ -33,6 +33,10 @@ public:
     // Drawing space of a frame: window pixels, y up, origin bottom left.
     virtual void beginFrame(int width, int height) { width_ = width; height_ = height; resetTransform(); }
     virtual void endFrame() {}
+    // The last finished frame as the host shows it: RGBA8, rows from the top, framebufferStride()
+    // bytes apart. Null when this back end keeps no pixels (the null back end).
+    virtual const uint8_t* framebufferPixels() const { return nullptr; }
+    virtual int framebufferStride() const { return width_ * 4; }
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -1,0 +1,18 @@
+// G_Launch.h: what the platform runs when the host starts, hides, shows and destroys the game.
+#pragma once
+
+namespace Tamsk {
+
+class G_Launch {
+public:
+    // 30 frames a second, a scene holding the game layer, the game initialised, the scene run.
+    static bool launch();
+    // No frames while hidden; the music pauses.
+    static void enterBackground();
+    // Frames again; the music resumes only when its switch is on.
+    static void enterForeground();
+    // The application object goes: the audio player is shut down.
+    static void destroy();
+};
+
+} // namespace Tamsk

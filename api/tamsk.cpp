@@ -1,0 +1,248 @@
+// tamsk.cpp: the C ABI: wires the host's callbacks into the platform, runs frames, carries the host
+// thread's requests over to the frame thread.
+#include "api/tamsk.h"
+
+#include <atomic>
+#include <string>
+
+#include "Classes/Ctrl/G_Launch.h"
+#include "Classes/Ctrl/G_SharedPool.h"
+#include "Classes/Tools/G_Music.h"
+#include "plat/Audio.h"
+#include "plat/Clock.h"
+#include "plat/Director.h"
+#include "plat/FileUtils.h"
+#include "plat/HostBridge.h"
+#include "plat/Log.h"
+#include "plat/Renderer.h"
+#include "plat/TextureCache.h"
+
+namespace {
+
+// The host's audio player behind the platform's audio front; null entries play nothing.
+class HostAudio : public plat::AudioBackend {
+public:
+    tamsk_host_callbacks host{};
+
+    void playMusic(const std::string& path, bool loop) override {
+        if (host.music_play) host.music_play(host.user, path.c_str(), loop ? 1 : 0);
+    }
+    void stopMusic(bool releaseData) override {
+        if (host.music_stop) host.music_stop(host.user, releaseData ? 1 : 0);
+    }
+    void pauseMusic() override {
+        if (host.music_pause) host.music_pause(host.user);
+    }
+    void resumeMusic() override {
+        if (host.music_resume) host.music_resume(host.user);
+    }
+    int playEffect(const std::string& path, bool loop) override {
+        return host.effect_play ? host.effect_play(host.user, path.c_str(), loop ? 1 : 0) : -1;
+    }
+    void stopEffect(int id) override {
+        if (host.effect_stop) host.effect_stop(host.user, id);
+    }
+    void stopAllEffects() override {
+        if (host.effect_stop_all) host.effect_stop_all(host.user);
+    }
+    void pauseAllEffects() override {
+        if (host.effect_pause_all) host.effect_pause_all(host.user);
+    }
+    void resumeAllEffects() override {
+        if (host.effect_resume_all) host.effect_resume_all(host.user);
+    }
+    void end() override {
+        if (host.audio_end) host.audio_end(host.user);
+    }
+};
+
+struct Library {
+    bool initialised = false;
+    HostAudio audio;
+};
+
+Library g_lib;
+
+// Requests from the host's thread. Focus keeps, since the last frame, whether the window lost focus
+// at any point and whether the latest change was a gain: the frame replays "lost, then gained".
+constexpr uint32_t kFocusLost = 1u;
+constexpr uint32_t kFocusGained = 2u;
+std::atomic<uint32_t> g_focusRequest{0};
+std::atomic<bool> g_exitRequest{false};
+
+void hostLog(void* user, const char* line) {
+    const tamsk_host_callbacks* host = static_cast<const tamsk_host_callbacks*>(user);
+    host->log(host->user, line);
+}
+
+int hostToday(void* user) {
+    const tamsk_host_callbacks* host = static_cast<const tamsk_host_callbacks*>(user);
+    return host->today(host->user);
+}
+
+bool hostCall(void* user, const char* className, const char* method, const char* signature, const int* args,
+              int argCount, int* result) {
+    const tamsk_host_callbacks* host = static_cast<const tamsk_host_callbacks*>(user);
+    if (!host->call_static) return false;
+    int32_t answer = 0;
+    int32_t found = host->call_static(host->user, className, method, signature, args, argCount, &answer);
+    if (found && result) *result = answer;
+    return found != 0;
+}
+
+void takeRequests() {
+    plat::Director& director = plat::Director::instance();
+    if (g_exitRequest.exchange(false)) director.end();
+    const uint32_t focus = g_focusRequest.exchange(0);
+    if (director.hasEnded()) return;
+    if (focus & kFocusLost) Tamsk::G_Music::getShared()->onWindowFocusChanged(false);
+    if (focus & kFocusGained) Tamsk::G_Music::getShared()->onWindowFocusChanged(true);
+}
+
+bool acceptsInput() {
+    const plat::Director& director = plat::Director::instance();
+    return g_lib.initialised && !director.hasEnded() && director.isAnimating();
+}
+
+constexpr int kMaxTouches = 32;
+
+} // namespace
+
+extern "C" {
+
+int32_t tamsk_abi_version(void) { return TAMSK_ABI_VERSION; }
+
+int32_t tamsk_init(const tamsk_config* config) {
+    if (!config) {
+        plat::log("tamsk: init without a config");
+        return TAMSK_ERR_ARGUMENT;
+    }
+    if (config->abi_version != TAMSK_ABI_VERSION) {
+        // The rest of the struct may be laid out differently: read nothing more of it.
+        plat::log("tamsk: host built for ABI %d, library has %d", config->abi_version, TAMSK_ABI_VERSION);
+        return TAMSK_ERR_ABI_VERSION;
+    }
+    if (g_lib.initialised) {
+        plat::log("tamsk: init called twice");
+        return TAMSK_ERR_STATE;
+    }
+    if (config->width <= 0 || config->height <= 0 || !config->resource_dir || !config->writable_dir ||
+        !config->writable_dir[0]) {
+        plat::log("tamsk: init needs a window of some pixels, a resource folder and a writable folder");
+        return TAMSK_ERR_ARGUMENT;
+    }
+
+    g_lib.audio.host = config->host;
+    const tamsk_host_callbacks* host = &g_lib.audio.host;
+    plat::setLogSink(host->log ? &hostLog : nullptr, const_cast<tamsk_host_callbacks*>(host));
+    plat::setDateProvider(host->today ? &hostToday : nullptr, const_cast<tamsk_host_callbacks*>(host));
+    plat::HostBridge::setHandler(&hostCall, const_cast<tamsk_host_callbacks*>(host));
+    plat::Audio::instance().setBackend(&g_lib.audio);
+    plat::FileUtils::instance().setResourceRoot(config->resource_dir);
+    plat::FileUtils::instance().setWritablePath(config->writable_dir);
+
+    g_exitRequest.store(false);
+    g_focusRequest.store(0);
+    plat::Director& director = plat::Director::instance();
+    director.reset();
+    director.setWinSize(static_cast<float>(config->width), static_cast<float>(config->height));
+    // A renderer that keeps the frame's pixels is installed here; until then frames draw nowhere.
+    g_lib.initialised = true;
+    Tamsk::G_Launch::launch();
+    return TAMSK_OK;
+}
+
+int32_t tamsk_frame(void) {
+    if (!g_lib.initialised) return TAMSK_ERR_STATE;
+    takeRequests();
+    plat::Director& director = plat::Director::instance();
+    if (director.hasEnded()) return TAMSK_QUIT;
+    director.drawFrame();
+    return director.hasEnded() ? TAMSK_QUIT : TAMSK_OK;
+}
+
+void tamsk_touches(int32_t phase, int32_t count, const int32_t* ids, const float* xs, const float* ys) {
+    if (!acceptsInput()) return;
+    plat::TouchPhase p;
+    switch (phase) {
+    case TAMSK_TOUCH_BEGAN: p = plat::TouchPhase::Began; break;
+    case TAMSK_TOUCH_MOVED: p = plat::TouchPhase::Moved; break;
+    case TAMSK_TOUCH_ENDED: p = plat::TouchPhase::Ended; break;
+    case TAMSK_TOUCH_CANCELLED: p = plat::TouchPhase::Cancelled; break;
+    default: plat::log("tamsk: unknown touch phase %d ignored", phase); return;
+    }
+    if (count <= 0 || !ids || !xs || !ys) return;
+    if (count > kMaxTouches) {
+        plat::log("tamsk: %d touches in one event, the first %d kept", count, kMaxTouches);
+        count = kMaxTouches;
+    }
+    plat::Director::instance().handleTouches(p, count, ids, xs, ys);
+}
+
+void tamsk_key(int32_t key) {
+    if (!acceptsInput()) return;
+    switch (key) {
+    case TAMSK_KEY_BACK: plat::Director::instance().handleKeyBack(); break;
+    case TAMSK_KEY_MENU: plat::Director::instance().handleKeyMenu(); break;
+    default: plat::log("tamsk: unknown key %d ignored", key); break;
+    }
+}
+
+void tamsk_background(void) {
+    if (!g_lib.initialised || plat::Director::instance().hasEnded()) return;
+    Tamsk::G_Launch::enterBackground();
+}
+
+void tamsk_foreground(void) {
+    if (!g_lib.initialised || plat::Director::instance().hasEnded()) return;
+    Tamsk::G_Launch::enterForeground();
+}
+
+const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* stride) {
+    const plat::Renderer* r = g_lib.initialised ? plat::Renderer::current() : nullptr;
+    const uint8_t* pixels = r ? r->framebufferPixels() : nullptr;
+    if (width) *width = pixels ? r->width() : 0;
+    if (height) *height = pixels ? r->height() : 0;
+    if (stride) *stride = pixels ? r->framebufferStride() : 0;
+    return pixels;
+}
+
+int32_t tamsk_quit_requested(void) { return g_lib.initialised && plat::Director::instance().hasEnded() ? 1 : 0; }
+
+void tamsk_shutdown(void) {
+    if (!g_lib.initialised) return;
+    plat::Director& director = plat::Director::instance();
+    director.end();
+    Tamsk::G_Launch::destroy();
+    // In case the game layer never came to be: the pool must not outlive the run.
+    Tamsk::G_SharedPool::releaseShared();
+    plat::TextureCache::instance().removeAllTextures();
+    director.reset();
+    Tamsk::G_Music::getShared()->reset();
+    plat::Audio::instance().setBackend(nullptr);
+    plat::HostBridge::setHandler(nullptr, nullptr);
+    plat::setDateProvider(nullptr, nullptr);
+    plat::setLogSink(nullptr, nullptr);
+    g_lib.audio.host = tamsk_host_callbacks{};
+    g_exitRequest.store(false);
+    g_focusRequest.store(0);
+    g_lib.initialised = false;
+}
+
+void Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(void* env, void* clazz) {
+    (void)env;
+    (void)clazz;
+    g_exitRequest.store(true);
+}
+
+void Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(void* env, void* obj, int32_t has_focus) {
+    (void)env;
+    (void)obj;
+    uint32_t seen = g_focusRequest.load();
+    uint32_t next;
+    do {
+        next = has_focus ? (seen | kFocusGained) : ((seen | kFocusLost) & ~kFocusGained);
+    } while (!g_focusRequest.compare_exchange_weak(seen, next));
+}
+
+} // extern "C"

@@ -1,0 +1,114 @@
+/* tamsk.h: the C ABI through which a host drives the game library.
+ * One game per process. Every call except the two host entry points at the end must come from
+ * the one thread that calls tamsk_frame(). */
+#ifndef TAMSK_H
+#define TAMSK_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Raised whenever a struct below or the meaning of a call changes; tamsk_init refuses others. */
+#define TAMSK_ABI_VERSION 1
+
+/* Results of tamsk_init and tamsk_frame. */
+#define TAMSK_OK 0
+#define TAMSK_ERR_ABI_VERSION -1 /* the host was built against another tamsk.h */
+#define TAMSK_ERR_ARGUMENT -2    /* null config, empty folders, a window with no pixels */
+#define TAMSK_ERR_STATE -3       /* init twice, or a call before init / after shutdown */
+#define TAMSK_QUIT 1             /* tamsk_frame: the game has ended; the host should shut down */
+
+/* Touch phases of tamsk_touches. */
+#define TAMSK_TOUCH_BEGAN 0
+#define TAMSK_TOUCH_MOVED 1
+#define TAMSK_TOUCH_ENDED 2
+#define TAMSK_TOUCH_CANCELLED 3
+
+/* Keys of tamsk_key. */
+#define TAMSK_KEY_BACK 1
+#define TAMSK_KEY_MENU 2
+
+/* What the library asks of its host. Any entry may be null: a null log goes to stderr, a null
+ * clock to the system's local date, a null static-method handler answers "not found" to every
+ * call, and null audio entries play nothing (effects then answer -1). */
+typedef struct tamsk_host_callbacks {
+    void* user; /* handed back as the first argument of every callback */
+
+    void (*log)(void* user, const char* line); /* one line, no trailing newline */
+    int32_t (*today)(void* user);              /* local date as YYYYMMDD */
+
+    /* A static method of a host class, e.g. ("com/mossgate/tolbo/sdk/SdkManager", "openAD", "(I)V").
+     * Signatures take int parameters and return int (I) or nothing (V). Return 1 when the host has
+     * the method (writing an I answer to *result), 0 when it has none. */
+    int32_t (*call_static)(void* user, const char* class_name, const char* method, const char* signature,
+                           const int32_t* args, int32_t arg_count, int32_t* result);
+
+    /* The audio player. Paths are resource paths ("music/bg_ui.mp3"), relative to the resource
+     * folder given to tamsk_init. */
+    void (*music_play)(void* user, const char* path, int32_t loop);
+    void (*music_stop)(void* user, int32_t release_data);
+    void (*music_pause)(void* user);
+    void (*music_resume)(void* user);
+    int32_t (*effect_play)(void* user, const char* path, int32_t loop); /* an id >= 0, or -1 */
+    void (*effect_stop)(void* user, int32_t id);
+    void (*effect_stop_all)(void* user);
+    void (*effect_pause_all)(void* user);
+    void (*effect_resume_all)(void* user);
+    void (*audio_end)(void* user); /* the player is shut down; no audio call follows */
+} tamsk_host_callbacks;
+
+typedef struct tamsk_config {
+    int32_t abi_version;  /* TAMSK_ABI_VERSION */
+    int32_t width;        /* window size in pixels */
+    int32_t height;
+    const char* resource_dir; /* read-only game data (GameRes/, uiRes/, music/) */
+    const char* writable_dir; /* where the save file lives */
+    tamsk_host_callbacks host; /* copied; the host's user pointer must stay valid until shutdown */
+} tamsk_config;
+
+/* The ABI version this library was built with. */
+int32_t tamsk_abi_version(void);
+
+/* Creates and launches the game (no frame runs yet). TAMSK_OK or a TAMSK_ERR_ code. */
+int32_t tamsk_init(const tamsk_config* config);
+
+/* Runs one frame: first the requests of the host entry points, then the game's logic and drawing.
+ * TAMSK_OK, TAMSK_QUIT once the game has ended, TAMSK_ERR_STATE outside init..shutdown. Call it
+ * at the game's rate (30 a second). While in the background it draws nothing. */
+int32_t tamsk_frame(void);
+
+/* The touches that changed: count entries of finger ids and view positions in window pixels
+ * (origin top left, y down). Unknown phases, fingers not down and empty sets are ignored. */
+void tamsk_touches(int32_t phase, int32_t count, const int32_t* ids, const float* xs, const float* ys);
+
+/* TAMSK_KEY_BACK or TAMSK_KEY_MENU; other codes are ignored. */
+void tamsk_key(int32_t key);
+
+/* The application was hidden or shown again: frames stop drawing and music pauses, or resume. */
+void tamsk_background(void);
+void tamsk_foreground(void);
+
+/* The last drawn frame: RGBA8, rows from the top, *stride bytes apart (any out pointer may be
+ * null). Null while no renderer keeps pixels. Valid until the next tamsk_frame. */
+const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* stride);
+
+/* 1 once the game has ended (the host's exit callback, or the game's own end), else 0. */
+int32_t tamsk_quit_requested(void);
+
+/* Ends the game if it still runs, shuts the audio player down and forgets the host. Safe to
+ * call twice; tamsk_init may follow. */
+void tamsk_shutdown(void);
+
+/* The host's own entry points, named as the host looks them up. Safe from any thread: they only
+ * leave a request that the next tamsk_frame carries out. env, clazz and obj are the host's and
+ * are not used. */
+void Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(void* env, void* clazz);
+void Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(void* env, void* obj, int32_t has_focus);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* TAMSK_H */

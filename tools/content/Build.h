@@ -17,6 +17,7 @@ struct Facts {
     int weaponCount = 0;
     int armourCount = 0;
     int levelCount = 0;
+    bool levelsKnown = false;   // the level table loaded cleanly, so scene indices can be checked
     int animationCount = 0;     // from the config data
     int sheetCount = 0;         // from the config data
     int sceneStringBlocks = 0;  // blocks in "4.gameres"

@@ -3,12 +3,9 @@
 
 namespace TamskContent {
 
-void buildConfig(Build&) {}
 void buildBaseData(Build&) {}
 void buildSceneBlocks(Build&) {}
 void buildChoices(Build&) {}
 void buildScenes(Build&) {}
-void buildUI(Build&) {}
-void buildAnimations(Build&) {}
 
 } // namespace TamskContent

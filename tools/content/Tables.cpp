@@ -4,10 +4,7 @@
 
 #include "tools/content/Build.h"
 
-#if __has_include("tools/formats/ProgressTables.h")
 #include "tools/formats/ProgressTables.h"
-#define TAMSK_HAVE_TABLE_WRITERS 1
-#endif
 
 namespace TamskContent {
 
@@ -115,13 +112,14 @@ std::vector<Level> loadLevels(Build& build) {
 void buildTables(Build& build) {
     std::vector<Weapon> weapons = loadWeapons(build);
     std::vector<Armour> armours = loadArmours(build);
+    const size_t before = build.diag().errors().size();
     std::vector<Level> levels = loadLevels(build);
+    build.facts().levelsKnown = build.diag().errors().size() == before;
     build.facts().weaponCount = static_cast<int>(weapons.size());
     build.facts().armourCount = static_cast<int>(armours.size());
     build.facts().levelCount = static_cast<int>(levels.size());
     if (!build.diag().ok()) return;
 
-#ifdef TAMSK_HAVE_TABLE_WRITERS
     TamskFormats::WeaponTable wt;
     for (size_t i = 0; i < weapons.size(); ++i) {
         const Weapon& w = weapons[i];
@@ -165,11 +163,6 @@ void buildTables(Build& build) {
     build.summary("tables: weapon.bin " + std::to_string(weapons.size()) + " weapons, armour.bin " +
                   std::to_string(armours.size()) + " armours, level.bin " + std::to_string(levels.size()) +
                   " levels (" + bytesText(total) + ")");
-#else
-    build.summary("tables: checked " + std::to_string(weapons.size()) + " weapons, " +
-                  std::to_string(armours.size()) + " armours, " + std::to_string(levels.size()) +
-                  " levels; not written (no table writer in this build)");
-#endif
 }
 
 } // namespace TamskContent

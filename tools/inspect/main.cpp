@@ -30,12 +30,23 @@ using Json = TamskInspect::Json;
 
 std::string scalar(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
-// Like an indented dump, but an array of plain values stays on one line: maps and actor
-// records then read row by row.
+// Like an indented dump, but arrays of plain values and small flat objects stay on one line:
+// maps, actor records and table rows then read row by row.
 void print(const Json& v, int indent, std::string& out) {
     const std::string pad(static_cast<size_t>(indent + 2), ' ');
     if (v.is_object()) {
         if (v.empty()) { out += "{}"; return; }
+        bool small = v.size() <= 6 && std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_primitive(); });
+        if (small) {
+            out += "{";
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                out += (first ? "" : ", ") + scalar(Json(it.key())) + ": " + scalar(it.value());
+                first = false;
+            }
+            out += "}";
+            return;
+        }
         out += "{\n";
         bool first = true;
         for (auto it = v.begin(); it != v.end(); ++it) {

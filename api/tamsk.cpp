@@ -3,6 +3,7 @@
 #include "api/tamsk.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "Classes/Ctrl/G_Launch.h"
@@ -15,6 +16,7 @@
 #include "plat/HostBridge.h"
 #include "plat/Log.h"
 #include "plat/Renderer.h"
+#include "plat/SoftwareRenderer.h"
 #include "plat/TextureCache.h"
 
 namespace {
@@ -146,7 +148,8 @@ int32_t tamsk_init(const tamsk_config* config) {
     plat::Director& director = plat::Director::instance();
     director.reset();
     director.setWinSize(static_cast<float>(config->width), static_cast<float>(config->height));
-    // A renderer that keeps the frame's pixels is installed here; until then frames draw nowhere.
+    // Frames draw into memory; the host reads them through tamsk_framebuffer.
+    director.setRenderer(std::make_unique<plat::SoftwareRenderer>());
     g_lib.initialised = true;
     Tamsk::G_Launch::launch();
     return TAMSK_OK;

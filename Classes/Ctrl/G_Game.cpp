@@ -4,9 +4,12 @@
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Ctrl/SDK_Bridge.h"
+#include "Classes/Data/G_HeroData.h"
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/Tools/G_ImageNum.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/UI/UI_Mgr.h"
 
 namespace Tamsk {
 
@@ -18,7 +21,7 @@ G_Game::G_Game() {
 }
 
 G_Game::~G_Game() {
-    // Digit fonts go first: G_ImageNum::releaseImageNum().
+    G_ImageNum::releaseImageNum();
 
     removeAllChildren();
     m_stateMgr = nullptr;
@@ -28,13 +31,14 @@ G_Game::~G_Game() {
 void G_Game::Init_Game() {
     G_Config::initScreenInfo();
 
-    // Digit fonts: G_ImageNum::initImageNum().
+    G_ImageNum::initImageNum();
 
-    // UI manager, and with it the UI data: UI_Mgr::getShared()->init().
+    // UI manager, and with it the UI data.
+    UI_Mgr::getShared()->init();
 
     // Game data hub: G_GameData::getShared()->init().
 
-    // Save record: G_HeroData::getShared()->loadRecord().
+    G_HeroData::getShared()->loadRecord();
 
     const bool music = SDK_Bridge::sdk_getMusicEnabled();
     G_Music::getShared()->setOpenMusic_BG(music);

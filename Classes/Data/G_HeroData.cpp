@@ -7,6 +7,7 @@
 #include <limits>
 #include <unistd.h>
 
+#include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Tools/G_File.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Tools.h"
@@ -60,13 +61,18 @@ const int G_HeroData::ARMOUR_LOSS_PER_HIT[ARMOUR_KINDS] = {10, 9, 8, 7};
 G_HeroData* G_HeroData::shared_ = nullptr;
 
 G_HeroData* G_HeroData::getShared() {
-    if (!shared_) shared_ = new G_HeroData();
+    if (!shared_) {
+        shared_ = new G_HeroData();
+        shared_->add2SharedList();
+    }
     return shared_;
 }
 
 void G_HeroData::destroyShared() {
+    if (!shared_) return;
+    // The destructor clears shared_; whatever the pool did not own goes here.
+    G_SharedPool::getShared()->del(shared_);
     delete shared_;
-    shared_ = nullptr;
 }
 
 G_HeroData::G_HeroData() {

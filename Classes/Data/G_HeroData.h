@@ -6,19 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Ctrl/G_SharedClass.h"
+
 namespace Tamsk {
 
 class G_File;
 
-class G_HeroData {
+class G_HeroData : public G_SharedClass {
 public:
-    // Creates the record on first use (tables, defaults, then the file on disk).
+    // Creates the record on first use (tables, defaults, then the file on disk) and hands it
+    // to the shared pool, which deletes it at shutdown.
     static G_HeroData* getShared();
-    // Deletes the record so that the next getShared() builds a fresh one (shutdown and tests).
+    // Deletes the record now (through the pool when it is registered there), so the next
+    // getShared() builds a fresh one; tests use it to start the game again.
     static void destroyShared();
-    ~G_HeroData();
-    G_HeroData(const G_HeroData&) = delete;
-    G_HeroData& operator=(const G_HeroData&) = delete;
+    ~G_HeroData() override;
 
     static constexpr int HP_MAX = 10000;
     static constexpr int LOGIN_DAYS = 7;

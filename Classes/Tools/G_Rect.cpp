@@ -1,9 +1,13 @@
-// G_Rect.cpp: rectangle arithmetic and tests.
+// G_Rect.cpp: rectangle arithmetic, tests and immediate drawing.
 #include "Classes/Tools/G_Rect.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "Classes/Ctrl/G_Config.h"
 #include "Classes/Tools/G_Log.h"
+#include "Classes/Tools/G_Tools.h"
+#include "plat/Renderer.h"
 
 namespace Tamsk {
 
@@ -130,6 +134,61 @@ G_Rect G_Rect::getIntersectWithRect(const G_Rect& o) const {
     int r = std::min(getRectR(), o.getRectR());
     int b = std::min(getRectB(), o.getRectB());
     return G_Rect(l, t, r - l, b - t);
+}
+
+// Drawing converts design y (down) to the drawing space of the state manager node (up).
+namespace {
+plat::Vec2 up(int x, int y) {
+    return plat::Vec2{static_cast<float>(x), static_cast<float>(G_Config::getScreen_H() - y)};
+}
+} // namespace
+
+void G_Rect::drawRect(int colour) const {
+    plat::Renderer* r = plat::Renderer::current();
+    r->setDrawColor(G_Tools::makeColor4F(colour));
+    r->drawRect(up(getRectL(), getRectB()), up(getRectR(), getRectT()));
+}
+
+void G_Rect::fillRect(int colour) const {
+    plat::Renderer::current()->drawSolidRect(up(getRectL(), getRectB()), up(getRectR(), getRectT()),
+                                             G_Tools::makeColor4F(colour));
+}
+
+void G_Rect::drawPoint(int px, int py, int colour) {
+    plat::Renderer* r = plat::Renderer::current();
+    r->setDrawColor(G_Tools::makeColor4B(colour));
+    r->drawPoint(up(px, py));
+}
+
+void G_Rect::drawLine(int x1, int y1, int x2, int y2) {
+    plat::Renderer::current()->drawLine(up(x1, y1), up(x2, y2));
+}
+
+void G_Rect::drawLine(int x1, int y1, int x2, int y2, int colour) {
+    plat::Renderer::current()->setDrawColor(G_Tools::makeColor4F(colour));
+    drawLine(x1, y1, x2, y2);
+}
+
+void G_Rect::drawCircle(int cx, int cy, int r, int colour) {
+    if (r <= 0) return;
+    plat::Renderer* rd = plat::Renderer::current();
+    rd->setDrawColor(G_Tools::makeColor4F(colour));
+    rd->drawCircle(up(cx, cy), static_cast<float>(r), 0.0f, 128, false, 1.0f, 1.0f);
+}
+
+// A square for the middle, then vertical and horizontal lines for the four caps.
+void G_Rect::fillCircle(int cx, int cy, int r, int colour) {
+    if (r <= 0) return;
+    const int e = static_cast<int>(r * 0.7071);
+    G_Rect(cx - e, cy - e, 2 * e, 2 * e).fillRect(colour);
+    plat::Renderer::current()->setDrawColor(G_Tools::makeColor4B(colour));
+    for (int i = e; i <= r; ++i) {
+        const int h = static_cast<int>(std::sqrt(static_cast<double>(r) * r - static_cast<double>(i) * i) + 0.5);
+        drawLine(cx + i, cy - h, cx + i, cy + h);
+        drawLine(cx - i, cy - h, cx - i, cy + h);
+        drawLine(cx - h, cy + i, cx + h, cy + i);
+        drawLine(cx - h, cy - i, cx + h, cy - i);
+    }
 }
 
 } // namespace Tamsk

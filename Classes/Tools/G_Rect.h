@@ -1,4 +1,4 @@
-// G_Rect.h: an integer rectangle in design space with hit tests, intersection and union.
+// G_Rect.h: an integer rectangle in design space with hit tests, intersection, union and drawing.
 #pragma once
 
 namespace Tamsk {
@@ -43,6 +43,15 @@ public:
     void unionWithRect(const G_Rect& other);
     G_Rect getIntersectWithRect(const G_Rect* other) const;
     G_Rect getIntersectWithRect(const G_Rect& other) const;
+
+    // Immediate drawing with colour words (0xTTRRGGBB), only while a frame is painted.
+    void drawRect(int colour) const;
+    void fillRect(int colour) const;
+    static void drawPoint(int px, int py, int colour);
+    static void drawLine(int x1, int y1, int x2, int y2); // in the current drawing colour
+    static void drawLine(int x1, int y1, int x2, int y2, int colour);
+    static void drawCircle(int cx, int cy, int r, int colour);
+    static void fillCircle(int cx, int cy, int r, int colour);
 
 private:
     int x_ = 0;

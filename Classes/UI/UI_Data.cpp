@@ -1,7 +1,10 @@
 // UI_Data.cpp: reading the UI layout, the UI animations and sheets, and centring the layout.
 #include "Classes/UI/UI_Data.h"
 
+#include "Classes/Ctrl/Animation.h"
 #include "Classes/Ctrl/G_Config.h"
+#include "Classes/Data/AnimData.h"
+#include "Classes/Data/G_AnimMLG.h"
 #include "Classes/Tools/G_File.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Tools.h"
@@ -45,6 +48,7 @@ void UI_Data::loadData() {
     LoadUIData();
     LoadUIAnimData();
     CorrectFormData();
+    checkBlockAnims();
 }
 
 void UI_Data::releaseData() {
@@ -52,8 +56,16 @@ void UI_Data::releaseData() {
     blockCounts_.clear();
     origins_.clear();
     formCount_ = 0;
+    for (Animation*& a : anims_) {
+        delete a;
+        a = nullptr;
+    }
     anims_.clear();
     animCount_ = 0;
+    for (G_AnimMLG*& m : mlgs_) {
+        delete m;
+        m = nullptr;
+    }
     mlgs_.clear();
     mlgCount_ = 0;
 }
@@ -138,10 +150,99 @@ void UI_Data::LoadUIFormData(G_File* file) {
 }
 
 void UI_Data::LoadUIAnimData() {
-    // The UI animations and sheets follow with the animation classes.
+    for (Animation* a : anims_) delete a;
+    anims_.clear();
+    animCount_ = 0;
+    for (G_AnimMLG* m : mlgs_) delete m;
+    mlgs_.clear();
+    mlgCount_ = 0;
+
+    char* path = G_Tools::makeStr("%s%s", RES_DIR, ANIM_FILE);
+    G_File* file = new G_File(path, G_File::FILE_OPEN_READ);
+    if (!file->getOpenSucc()) {
+        G_LOG("[UI_Data::LoadUIAnimData] %s is missing: UI blocks draw nothing", path);
+        delete file;
+        delete[] path;
+        return;
+    }
+    if (bytesLeft(file) < 4) G_LOG("[UI_Data::LoadUIAnimData] %s ends before its counts", path);
+    const int anims = readCount(file);
+    const int sheets = readCount(file);
+    // The offset table is not needed: the records follow one another.
+    int offsets = anims + 1;
+    if (static_cast<uint32_t>(offsets) * 4u > bytesLeft(file)) {
+        if (anims > 0) G_LOG("[UI_Data::LoadUIAnimData] %s ends inside its offset table: no UI animations", path);
+        offsets = 0;
+    }
+    for (int i = 0; i < offsets; ++i) file->readInt();
+
+    char* xyPath = G_Tools::makeStr("%s%s", RES_DIR, XY_FILE);
+    for (int i = 0; offsets > 0 && i < anims; ++i) {
+        if (bytesLeft(file) == 0) {
+            G_LOG("[UI_Data::LoadUIAnimData] %s ends after %d of its %d UI animations", path, i, anims);
+            break;
+        }
+        AnimData* data = AnimData::loadData(file);
+        if (!data) break;
+        // Each animation reads the positions from the start of the file, so one file serves all.
+        data->replaceSpritesPosition(xyPath);
+        anims_.push_back(new Animation(data));
+        if (data->wasTruncated()) {
+            G_LOG("[UI_Data::LoadUIAnimData] %s ends inside UI animation %d of %d", path, i, anims);
+            break;
+        }
+    }
+    animCount_ = static_cast<int16_t>(anims_.size());
+    delete[] xyPath;
+    delete file;
+    delete[] path;
+
+    mlgCount_ = static_cast<int16_t>(sheets);
+    mlgs_.assign(static_cast<size_t>(sheets), nullptr);
+    for (int i = 0; i < sheets; ++i) loadUIAnimMlg(i);
 }
 
-void UI_Data::loadUIAnimMlg(int i) { (void)i; }
+void UI_Data::loadUIAnimMlg(int i) {
+    if (i < 0 || i >= static_cast<int>(mlgs_.size())) return;
+    char* path = G_Tools::makeStr("%s%d%s", RES_DIR, i, ".umd");
+    G_AnimMLG* sheet = new G_AnimMLG();
+    if (sheet->initWithFile(path)) {
+        delete mlgs_[i];
+        mlgs_[i] = sheet;
+    } else {
+        delete sheet;
+        G_LOG("[UI_Data::loadUIAnimMlg] load ui MLG[%s] has failed!", path);
+    }
+    delete[] path;
+}
+
+Animation* UI_Data::getPlayableAnim(int anim, int action) const {
+    Animation* a = getAnim(anim);
+    if (!a || action < 0) return nullptr;
+    const AnimData* d = a->getAnimationData();
+    if (!d || action >= d->actionCount) return nullptr;
+    return a;
+}
+
+// Blocks naming an animation or action the UI does not have are reported once, here, instead of
+// each time their form opens; such a block has no player and draws nothing.
+void UI_Data::checkBlockAnims() const {
+    for (int f = 0; f < formCount_; ++f) {
+        for (int b = 0; b < blockCounts_[f]; ++b) {
+            const int16_t* w = getBlockData(f, b);
+            const int pairs[2][2] = {{w[BW_ANIM], w[BW_ACTION]}, {w[BW_ALT_ANIM], w[BW_ALT_ACTION]}};
+            for (const auto& p : pairs) {
+                if (p[0] < 0 || p[1] < 0 || getPlayableAnim(p[0], p[1])) continue;
+                if (!getAnim(p[0]))
+                    G_LOG("[UI_Data] form %d block %d names UI animation %d, beyond the %d UI animations", f, b, p[0],
+                          animCount_);
+                else
+                    G_LOG("[UI_Data] form %d block %d names action %d, beyond the actions of UI animation %d", f, b,
+                          p[1], p[0]);
+            }
+        }
+    }
+}
 
 void UI_Data::CorrectFormData() {
     const int dx = (G_Config::getScreen_W() - 240) >> 1;

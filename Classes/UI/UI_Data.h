@@ -60,13 +60,15 @@ public:
     // UI animation i, or null when there is none with that number.
     Animation* getAnim(int i) const;
     int getMlgCnt() const { return mlgCount_; }
-    // The UI sheet table as the block drawing installs it. It covers every sheet id a UI
-    // animation names, so a lookup through it never leaves the array; missing sheets are null.
+    // UI animation anim when it has the action, else null: what a block can play.
+    Animation* getPlayableAnim(int anim, int action) const;
+    // The UI sheet table (getMlgCnt() entries, null where a sheet failed to load), as the block
+    // drawing installs it.
     G_AnimMLG** getMlgs();
-    int getMlgTableSize() const { return static_cast<int>(mlgs_.size()); }
 
 private:
     UI_Data();
+    void checkBlockAnims() const;
 
     int16_t formCount_ = 0;
     std::vector<int16_t> blockCounts_;

@@ -149,15 +149,18 @@ TEST(CAbi, UnknownPhasesKeysAndFingersAreIgnoredWithALogLine) {
     EXPECT_EQ(host.step(1), TAMSK_OK);
 }
 
-TEST(CAbi, FramebufferIsNullWithTheNullRenderer) {
-    TestHost host;
+TEST(CAbi, FramebufferHoldsTheWindowsPixels) {
+    TestHost::Options options;
+    options.width = 320;
+    options.height = 200;
+    TestHost host(options);
     ASSERT_EQ(host.start(), TAMSK_OK);
     host.step(1);
     int32_t w = -1, h = -1, s = -1;
-    EXPECT_EQ(tamsk_framebuffer(&w, &h, &s), nullptr);
-    EXPECT_EQ(w, 0);
-    EXPECT_EQ(h, 0);
-    EXPECT_EQ(s, 0);
+    EXPECT_NE(tamsk_framebuffer(&w, &h, &s), nullptr);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(s, 320 * 4);
 }
 
 TEST(CAbi, BackgroundStopsFramesAndInputUntilForeground) {

@@ -69,6 +69,39 @@ protected:
     void writeRecordBytes(const std::vector<uint8_t>& bytes) { save.write("record.sav", bytes); }
     std::vector<unsigned char> recordBytes() const { return save.read("record.sav"); }
 
+    // The record's saved members, in the file's description.
+    static TamskFormats::SaveRecord snapshot(const Tamsk::G_HeroData& h) {
+        TamskFormats::SaveRecord r;
+        r.money = h.money;
+        r.bullets = h.bullets;
+        r.bloodPacks = h.bloodPacks;
+        r.spareDateA = h.spareDateA;
+        r.spareCountA = h.spareCountA;
+        r.spareDateB = h.spareDateB;
+        r.spareCountB = h.spareCountB;
+        r.levelStars.assign(h.levelStars.begin(), h.levelStars.end());
+        r.challengeBest.assign(h.challengeBest.begin(), h.challengeBest.end());
+        r.weaponOwned = h.weaponOwned;
+        r.weaponDurability.assign(h.weaponDurability.begin(), h.weaponDurability.end());
+        r.curWeapon = h.curWeapon;
+        r.armourOwned = h.armourOwned;
+        r.armourDurability.assign(h.armourDurability.begin(), h.armourDurability.end());
+        r.curArmour = h.curArmour;
+        r.loginDate = h.loginDate;
+        r.loginDays = h.loginDays;
+        for (int i = 0; i < 7; ++i) r.loginTaken[i] = h.loginTaken[i];
+        for (int i = 0; i < 8; ++i) r.achieveDone[i] = h.achieveDone[i];
+        for (int i = 0; i < 4; ++i) r.achieveStats[i] = h.achieveStats[i];
+        r.dailyDate = h.dailyDate;
+        for (int i = 0; i < 8; ++i) r.dailyStats[i] = h.dailyStats[i];
+        r.lotteryDate = h.lotteryDate;
+        r.lotterySpins = h.lotterySpins;
+        return r;
+    }
+    static std::vector<uint8_t> image(const Tamsk::G_HeroData& h) {
+        return TamskFormats::writeSaveRecord(snapshot(h));
+    }
+
     TempDir res;
     TempDir save;
     int today = 20261223;

@@ -1,6 +1,8 @@
 // UI layout: centring on the screen, block rectangles, form/block checks, damaged layout files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Classes/Tools/G_Rect.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui/UiFixture.h"
@@ -142,10 +144,13 @@ TEST_F(UI_DataForms, TruncatedLayoutKeepsOnlyWholeRecordsAndLogs) {
     const std::vector<uint8_t> whole = TamskFormats::writeUILayout(sampleLayout());
     writeRes("5.gameres", whole);
     UI_Data* full = load();
-    std::vector<std::vector<int16_t>> expected;
-    for (int f = 0; f < full->getFCnt(); ++f)
+    std::vector<int> fullCounts;
+    std::vector<std::vector<int16_t>> expected; // every record of the whole file, in file order
+    for (int f = 0; f < full->getFCnt(); ++f) {
+        fullCounts.push_back(full->getBCnt(f));
         for (int b = 0; b < full->getBCnt(f); ++b)
             expected.emplace_back(full->getBlockData(f, b), full->getBlockData(f, b) + UI_Data::BLOCK_WORDS);
+    }
 
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         writeRes("5.gameres", std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
@@ -153,17 +158,14 @@ TEST_F(UI_DataForms, TruncatedLayoutKeepsOnlyWholeRecordsAndLogs) {
         UI_Data* ui = load();
         EXPECT_TRUE(log.contains("[UI_Data::LoadUI")) << "cut at " << cut;
         ASSERT_LE(ui->getFCnt(), 3);
-        size_t k = 0;
+        size_t at = 0; // where form f's records start in the whole file
         for (int f = 0; f < ui->getFCnt(); ++f) {
-            ASSERT_LE(ui->getBCnt(f), full->getBCnt(f)) << "cut at " << cut;
-            for (int b = 0; b < ui->getBCnt(f); ++b, ++k) {
-                // Records of earlier forms come first; find this one's place in the full list.
-                size_t at = 0;
-                for (int pf = 0; pf < f; ++pf) at += full->getBCnt(pf);
-                at += b;
+            ASSERT_LE(ui->getBCnt(f), fullCounts[f]) << "cut at " << cut;
+            for (int b = 0; b < ui->getBCnt(f); ++b) {
                 const int16_t* w = ui->getBlockData(f, b);
-                EXPECT_TRUE(std::equal(w, w + UI_Data::BLOCK_WORDS, expected[at].begin())) << "cut " << cut;
+                EXPECT_TRUE(std::equal(w, w + UI_Data::BLOCK_WORDS, expected[at + b].begin())) << "cut " << cut;
             }
+            at += fullCounts[f];
         }
     }
 }

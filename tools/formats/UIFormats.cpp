@@ -75,13 +75,10 @@ std::vector<uint8_t> writeUIAnimBundle(const std::vector<std::vector<uint8_t>>& 
     return out.take();
 }
 
-std::vector<uint8_t> writeUISpritePositions(const std::vector<std::pair<int, int>>& offsets) {
-    ByteWriter out;
-    for (const auto& p : offsets) {
-        out.i32(p.first);
-        out.i32(p.second);
-    }
-    return out.take();
+std::vector<uint8_t> writeUIAnimBundle(const std::vector<AnimDesc>& anims, int sheetCount) {
+    std::vector<std::vector<uint8_t>> records;
+    for (const AnimDesc& a : anims) records.push_back(writeAnimation(a));
+    return writeUIAnimBundle(records, sheetCount);
 }
 
 std::string uiSheetName(int i) { return "GameRes/" + std::to_string(i) + ".umd"; }

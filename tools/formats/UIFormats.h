@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/formats/AnimWriter.h"
+
 namespace TamskFormats {
 
 // The canvas the layout editor works on; the game centres it on its 800 x 480 screen.
@@ -61,8 +63,10 @@ std::vector<uint8_t> writeUILayout(const UILayoutDesc& layout);
 // is an animation file's bytes as the animation writer produces them.
 std::vector<uint8_t> writeUIAnimBundle(const std::vector<std::vector<uint8_t>>& animRecords, int sheetCount);
 
-// "show.xy": one (dx, dy) pair per placement, in placement order.
-std::vector<uint8_t> writeUISpritePositions(const std::vector<std::pair<int, int>>& offsets);
+std::vector<uint8_t> writeUIAnimBundle(const std::vector<AnimDesc>& anims, int sheetCount);
+
+// "show.xy" has the layout of any sprite-position file: writeSpritePositions (AnimWriter.h). Every
+// UI animation reads it from its start, so its pairs move placement k of each animation alike.
 
 // Path of UI sheet i inside a resource folder ("GameRes/<i>.umd").
 std::string uiSheetName(int i);

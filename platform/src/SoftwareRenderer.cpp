@@ -1,0 +1,529 @@
+// SoftwareRenderer.cpp: scanline rasterisation of textured quads and primitives into RGBA8.
+// Depends on the C++ standard library only (PNG writing goes through PngFile).
+// Textured quads: bilinear, clamp to edge, premultiplied ONE / ONE_MINUS_SRC_ALPHA, vertex colour
+// multiplies the texel. Primitives: straight alpha. Pixels are sampled at their centres; a pixel
+// belongs to a shape when its centre lies in the half-open area [left, right) x [bottom, top).
+#include "plat/SoftwareRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "plat/PngFile.h"
+#include "plat/Texture2D.h"
+
+namespace plat {
+
+namespace {
+
+inline uint32_t load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+inline uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) {
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+// Rounded x / 255 for x up to 255 * 255, in both 16-bit lanes of a 0x00XX00XX word.
+inline uint32_t div255Lanes(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+inline unsigned div255(unsigned x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// a + (b - a) * f / 256 in all four channels; f in 0..255.
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+    if (f == 0 || a == b) return a;
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Every channel times m / 255 (one multiplier for all four: a grey fade).
+inline uint32_t scaleAll(uint32_t c, uint32_t m) {
+    return div255Lanes((c & 0x00FF00FFu) * m) | (div255Lanes(((c >> 8) & 0x00FF00FFu) * m) << 8);
+}
+
+// Premultiplied source over destination. The source must have no channel above its alpha, which
+// holds for premultiplied texels times a tint whose colour channels do not exceed its alpha.
+inline uint32_t over(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (s == 0) return d;
+    return s + scaleAll(d, 255 - sa);
+}
+
+// The same for any source (a tint brighter than its alpha): channels clamp at 255 as a GPU's do.
+inline uint32_t overSaturating(uint32_t s, uint32_t d) {
+    const unsigned inv = 255 - (s >> 24);
+    unsigned out[4];
+    for (int c = 0; c < 4; ++c) {
+        const unsigned v = ((s >> (8 * c)) & 0xFF) + div255(((d >> (8 * c)) & 0xFF) * inv);
+        out[c] = v > 255 ? 255 : v;
+    }
+    return pack(out[0], out[1], out[2], out[3]);
+}
+
+inline uint32_t tintChannels(uint32_t c, const unsigned t[4]) {
+    return pack(div255((c & 0xFF) * t[0]), div255(((c >> 8) & 0xFF) * t[1]), div255(((c >> 16) & 0xFF) * t[2]),
+                div255((c >> 24) * t[3]));
+}
+
+enum class Tint { White, Grey, Colour, Saturating };
+
+struct TintInfo {
+    Tint mode = Tint::White;
+    unsigned t[4] = {255, 255, 255, 255};
+};
+
+TintInfo tintFor(Color4B c) {
+    TintInfo info;
+    info.t[0] = c.r; info.t[1] = c.g; info.t[2] = c.b; info.t[3] = c.a;
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) info.mode = Tint::White;
+    else if (c.r == c.a && c.g == c.a && c.b == c.a) info.mode = Tint::Grey;
+    else if (c.r <= c.a && c.g <= c.a && c.b <= c.a) info.mode = Tint::Colour;
+    else info.mode = Tint::Saturating;
+    return info;
+}
+
+template <Tint M>
+inline void put(uint32_t* dst, uint32_t texel, const TintInfo& tint) {
+    if (M == Tint::White) {
+        *dst = over(texel, *dst);
+    } else if (M == Tint::Grey) {
+        *dst = over(scaleAll(texel, tint.t[3]), *dst);
+    } else if (M == Tint::Colour) {
+        *dst = over(tintChannels(texel, tint.t), *dst);
+    } else {
+        *dst = overSaturating(tintChannels(texel, tint.t), *dst);
+    }
+}
+
+inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Fixed point 16.16 from a double, kept far from overflow.
+inline int64_t fixed(double v) {
+    if (!(v == v)) return 0;
+    if (v > 1e9) v = 1e9;
+    if (v < -1e9) v = -1e9;
+    return static_cast<int64_t>(std::llround(v * 65536.0));
+}
+
+// Calls span(row counted from the bottom, first column, end column) for every row of pixel centres
+// inside a convex polygon, clipped to the framebuffer. Shared edges of neighbouring polygons give
+// each pixel to exactly one of them.
+template <class Span>
+void scanConvex(const double* xs, const double* ys, int n, int width, int height, Span&& span) {
+    double area = 0, ymin = ys[0], ymax = ys[0];
+    for (int i = 0; i < n; ++i) {
+        const int k = (i + 1) % n;
+        area += xs[i] * ys[k] - xs[k] * ys[i];
+        ymin = std::min(ymin, ys[i]);
+        ymax = std::max(ymax, ys[i]);
+    }
+    if (!(std::fabs(area) > 1e-12)) return; // degenerate, or NaN coordinates
+    struct Edge {
+        double x0, y0, dxdy;
+        bool upper;
+    };
+    Edge edges[4];
+    int ne = 0;
+    for (int i = 0; i < n && ne < 4; ++i) {
+        int a = i, b = (i + 1) % n;
+        if (area < 0) std::swap(a, b); // walk counter-clockwise: the inside is on the left
+        if (ys[a] == ys[b]) continue;  // horizontal edges are the row range itself
+        // Computed from the lower end so that both polygons sharing the edge get the same x.
+        const int lo = ys[a] < ys[b] ? a : b, hi = lo == a ? b : a;
+        edges[ne++] = Edge{xs[lo], ys[lo], (xs[hi] - xs[lo]) / (ys[hi] - ys[lo]), ys[b] > ys[a]};
+    }
+    const double top = std::min(ymax, static_cast<double>(height) + 1);
+    const double bottom = std::max(ymin, -1.0);
+    const int j0 = std::max(0, static_cast<int>(std::ceil(bottom - 0.5)));
+    const int j1 = std::min(height, static_cast<int>(std::ceil(top - 0.5)));
+    for (int j = j0; j < j1; ++j) {
+        const double yc = j + 0.5;
+        double xl = -1.0, xr = static_cast<double>(width) + 1;
+        for (int e = 0; e < ne; ++e) {
+            const double x = edges[e].x0 + (yc - edges[e].y0) * edges[e].dxdy;
+            if (edges[e].upper) xr = std::min(xr, x);
+            else xl = std::max(xl, x);
+        }
+        if (!(xl < xr)) continue;
+        const int i0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5)));
+        const int i1 = std::min(width, static_cast<int>(std::ceil(xr - 0.5)));
+        if (i0 < i1) span(j, i0, i1);
+    }
+}
+
+// An affine function of the window position: v = a * x + b * y + c, fitted through three points.
+struct Plane {
+    double a = 0, b = 0, c = 0;
+    double at(double x, double y) const { return a * x + b * y + c; }
+    static bool fit(const double* xs, const double* ys, const double* vs, Plane& out) {
+        const double x1 = xs[1] - xs[0], y1 = ys[1] - ys[0], x2 = xs[2] - xs[0], y2 = ys[2] - ys[0];
+        const double det = x1 * y2 - x2 * y1;
+        if (!(std::fabs(det) > 1e-12)) return false;
+        const double v1 = vs[1] - vs[0], v2 = vs[2] - vs[0];
+        out.a = (v1 * y2 - v2 * y1) / det;
+        out.b = (x1 * v2 - x2 * v1) / det;
+        out.c = vs[0] - out.a * xs[0] - out.b * ys[0];
+        return true;
+    }
+};
+
+struct TexView {
+    const uint8_t* px;
+    int w, h;
+    const uint8_t* row(int y) const { return px + static_cast<size_t>(y) * w * 4; }
+    uint32_t at(int x, int y) const { return load32(px + (static_cast<size_t>(y) * w + x) * 4); }
+    uint32_t bilinear(int64_t s, int64_t t) const {
+        const int64_t sx = s >> 16, ty = t >> 16;
+        const int x0 = static_cast<int>(std::clamp<int64_t>(sx, 0, w - 1));
+        const int x1 = static_cast<int>(std::clamp<int64_t>(sx + 1, 0, w - 1));
+        const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, h - 1));
+        const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, h - 1));
+        const uint32_t fx = static_cast<uint32_t>(s >> 8) & 0xFF, fy = static_cast<uint32_t>(t >> 8) & 0xFF;
+        const uint8_t* r0 = row(y0);
+        const uint8_t* r1 = row(y1);
+        const uint32_t top = lerp(load32(r0 + x0 * 4), load32(r0 + x1 * 4), fx);
+        if (fy == 0 || y0 == y1) return top;
+        return lerp(top, lerp(load32(r1 + x0 * 4), load32(r1 + x1 * 4), fx), fy);
+    }
+};
+
+// One row of a textured span whose texture row does not change along the row (no rotation).
+// cache holds the texture row (or the blend of the two rows) from column c0 on.
+template <Tint M>
+void spanFromRow(uint32_t* dst, int n, int64_t s, int64_t ds, const uint32_t* cache, int c0, int c1,
+                 const TintInfo& tint) {
+    if ((s & 0xFFFF) == 0 && (ds & 0xFFFF) == 0) {
+        // Whole-texel steps: no filtering at all, the exact copy of a 1:1 draw.
+        for (int i = 0; i < n; ++i, s += ds) {
+            const int x = clampi(static_cast<int>(s >> 16), c0, c1);
+            put<M>(dst + i, cache[x - c0], tint);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i, s += ds) {
+        const int64_t sx = s >> 16;
+        const int x0 = static_cast<int>(std::clamp<int64_t>(sx, c0, c1));
+        const int x1 = static_cast<int>(std::clamp<int64_t>(sx + 1, c0, c1));
+        const uint32_t fx = static_cast<uint32_t>(s >> 8) & 0xFF;
+        put<M>(dst + i, lerp(cache[x0 - c0], cache[x1 - c0], fx), tint);
+    }
+}
+
+template <Tint M>
+void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
+                 const TintInfo& tint) {
+    for (int i = 0; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
+}
+
+} // namespace
+
+void SoftwareRenderer::beginFrame(int width, int height) {
+    Renderer::beginFrame(width < 0 ? 0 : width, height < 0 ? 0 : height);
+    fb_.assign(static_cast<size_t>(this->width()) * static_cast<size_t>(this->height()), 0);
+    clear();
+    quadsDrawn_ = 0;
+    pixelsTouched_ = 0;
+}
+
+void SoftwareRenderer::clear() {
+    std::fill(fb_.begin(), fb_.end(), pack(clear_.r, clear_.g, clear_.b, clear_.a));
+}
+
+Color4B SoftwareRenderer::pixel(int x, int yFromTop) const {
+    if (x < 0 || yFromTop < 0 || x >= width() || yFromTop >= height()) return Color4B{0, 0, 0, 255};
+    const uint32_t v = fb_[static_cast<size_t>(yFromTop) * width() + x];
+    return Color4B{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+                   static_cast<uint8_t>(v >> 24)};
+}
+
+bool SoftwareRenderer::writePng(const std::string& path) const {
+    return plat::writePng(path, width(), height(), pixels(), static_cast<size_t>(stride()));
+}
+
+void SoftwareRenderer::drawQuads(const Texture2D* texture, const Quad* quads, int count) {
+    if (!texture || !quads || count <= 0 || fb_.empty()) return;
+    if (texture->getPixelsWide() <= 0 || texture->getPixelsHigh() <= 0) return;
+    for (int i = 0; i < count; ++i) texturedQuad(*texture, quads[i]);
+}
+
+void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
+    const Affine& m = transform();
+    const TexView tex{texture.data(), texture.getPixelsWide(), texture.getPixelsHigh()};
+    // Around the quad: top left, top right, bottom right, bottom left.
+    const QuadVertex* v[4] = {&q.tl, &q.tr, &q.br, &q.bl};
+    double xs[4], ys[4], ss[4], ts[4];
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 p = m.apply(v[k]->x, v[k]->y);
+        xs[k] = p.x;
+        ys[k] = p.y;
+        // Texel space: integer values are texel centres.
+        ss[k] = static_cast<double>(v[k]->u) * tex.w - 0.5;
+        ts[k] = static_cast<double>(v[k]->v) * tex.h - 0.5;
+        if (!std::isfinite(xs[k]) || !std::isfinite(ys[k]) || !std::isfinite(ss[k]) || !std::isfinite(ts[k]))
+            return;
+    }
+    ++quadsDrawn_;
+    auto same = [](Color4B a, Color4B b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    const bool uniform = same(q.tl.color, q.tr.color) && same(q.tl.color, q.bl.color) &&
+                         same(q.tl.color, q.br.color);
+    auto closeSum = [](const double* a, double eps) { return std::fabs(a[0] + a[2] - a[1] - a[3]) <= eps; };
+    const bool parallelogram = closeSum(xs, 1e-3) && closeSum(ys, 1e-3) && closeSum(ss, 1e-4) && closeSum(ts, 1e-4);
+    const int W = width(), H = height();
+
+    if (uniform && parallelogram) {
+        // One affine map covers the whole quad: fit it through top left, top right, bottom left.
+        const double px[3] = {xs[0], xs[1], xs[3]}, py[3] = {ys[0], ys[1], ys[3]};
+        const double ps[3] = {ss[0], ss[1], ss[3]}, pt[3] = {ts[0], ts[1], ts[3]};
+        Plane S, T;
+        if (!Plane::fit(px, py, ps, S) || !Plane::fit(px, py, pt, T)) return;
+        const TintInfo tint = tintFor(q.tl.color);
+        if (tint.t[3] == 0 && tint.mode != Tint::Saturating) return; // fully faded: adds nothing
+        const int64_t ds = fixed(S.a), dt = fixed(T.a);
+        if (rowCache_.size() < static_cast<size_t>(tex.w)) rowCache_.resize(static_cast<size_t>(tex.w));
+        scanConvex(xs, ys, 4, W, H, [&](int j, int i0, int i1) {
+            const double yc = j + 0.5, xc = i0 + 0.5;
+            int64_t s = fixed(S.at(xc, yc)), t = fixed(T.at(xc, yc));
+            uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W + i0;
+            const int n = i1 - i0;
+            pixelsTouched_ += n;
+            if (dt == 0 && ds >= -65536 && ds <= 65536) {
+                // No rotation and no shrinking: blend the two texture rows once per column, then
+                // only filter along the row.
+                const int64_t sEnd = s + ds * (n - 1);
+                const int c0 = static_cast<int>(std::clamp<int64_t>((std::min(s, sEnd) >> 16), 0, tex.w - 1));
+                const int c1 = static_cast<int>(std::clamp<int64_t>((std::max(s, sEnd) >> 16) + 1, 0, tex.w - 1));
+                const int64_t ty = t >> 16;
+                const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex.h - 1));
+                const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex.h - 1));
+                const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
+                const uint32_t* cache;
+                if (fy == 0 || y0 == y1) {
+                    const uint8_t* r0 = tex.row(y0) + c0 * 4;
+                    if ((reinterpret_cast<uintptr_t>(r0) & 3) == 0) {
+                        cache = reinterpret_cast<const uint32_t*>(r0);
+                    } else {
+                        for (int c = c0; c <= c1; ++c) rowCache_[c - c0] = tex.at(c, y0);
+                        cache = rowCache_.data();
+                    }
+                } else {
+                    const uint8_t* r0 = tex.row(y0);
+                    const uint8_t* r1 = tex.row(y1);
+                    for (int c = c0; c <= c1; ++c) rowCache_[c - c0] = lerp(load32(r0 + c * 4), load32(r1 + c * 4), fy);
+                    cache = rowCache_.data();
+                }
+                switch (tint.mode) {
+                case Tint::White: spanFromRow<Tint::White>(dst, n, s, ds, cache, c0, c1, tint); break;
+                case Tint::Grey: spanFromRow<Tint::Grey>(dst, n, s, ds, cache, c0, c1, tint); break;
+                case Tint::Colour: spanFromRow<Tint::Colour>(dst, n, s, ds, cache, c0, c1, tint); break;
+                case Tint::Saturating: spanFromRow<Tint::Saturating>(dst, n, s, ds, cache, c0, c1, tint); break;
+                }
+                return;
+            }
+            switch (tint.mode) {
+            case Tint::White: spanGeneral<Tint::White>(dst, n, s, t, ds, dt, tex, tint); break;
+            case Tint::Grey: spanGeneral<Tint::Grey>(dst, n, s, t, ds, dt, tex, tint); break;
+            case Tint::Colour: spanGeneral<Tint::Colour>(dst, n, s, t, ds, dt, tex, tint); break;
+            case Tint::Saturating: spanGeneral<Tint::Saturating>(dst, n, s, t, ds, dt, tex, tint); break;
+            }
+        });
+        return;
+    }
+
+    // Any other quad is two triangles, as a GPU draws it: (tl, bl, tr) and (tr, bl, br), with the
+    // texture position and the colour interpolated across each.
+    static const int tris[2][3] = {{0, 3, 1}, {1, 3, 2}};
+    for (const auto& tri : tris) {
+        double tx[3], ty[3], tsv[3], ttv[3], ch[4][3];
+        for (int k = 0; k < 3; ++k) {
+            const int idx = tri[k];
+            tx[k] = xs[idx];
+            ty[k] = ys[idx];
+            tsv[k] = ss[idx];
+            ttv[k] = ts[idx];
+            const Color4B c = v[idx]->color;
+            ch[0][k] = c.r; ch[1][k] = c.g; ch[2][k] = c.b; ch[3][k] = c.a;
+        }
+        Plane S, T, C[4];
+        if (!Plane::fit(tx, ty, tsv, S) || !Plane::fit(tx, ty, ttv, T)) continue;
+        for (int c = 0; c < 4; ++c) Plane::fit(tx, ty, ch[c], C[c]);
+        scanConvex(tx, ty, 3, W, H, [&](int j, int i0, int i1) {
+            const double yc = j + 0.5;
+            uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W;
+            pixelsTouched_ += i1 - i0;
+            for (int i = i0; i < i1; ++i) {
+                const double xc = i + 0.5;
+                const uint32_t texel = tex.bilinear(fixed(S.at(xc, yc)), fixed(T.at(xc, yc)));
+                unsigned t4[4];
+                for (int c = 0; c < 4; ++c) {
+                    const long lv = std::lround(C[c].at(xc, yc));
+                    t4[c] = static_cast<unsigned>(lv < 0 ? 0 : (lv > 255 ? 255 : lv));
+                }
+                dst[i] = overSaturating(tintChannels(texel, t4), dst[i]);
+            }
+        });
+    }
+}
+
+// ---- primitives (straight alpha) ----
+
+namespace {
+uint32_t colourBytes(Color4F c) {
+    auto byte = [](float f) {
+        if (!(f > 0)) return 0u;
+        if (f >= 1) return 255u;
+        return static_cast<unsigned>(std::lround(f * 255.0f));
+    };
+    return pack(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+}
+
+inline uint32_t overStraight(uint32_t s, uint32_t d) {
+    const unsigned a = s >> 24;
+    if (a == 255) return s;
+    if (a == 0) return d;
+    const unsigned inv = 255 - a;
+    unsigned out[4];
+    for (int c = 0; c < 3; ++c) out[c] = div255(((s >> (8 * c)) & 0xFF) * a + ((d >> (8 * c)) & 0xFF) * inv);
+    out[3] = a + div255((d >> 24) * inv);
+    return pack(out[0], out[1], out[2], out[3]);
+}
+} // namespace
+
+void SoftwareRenderer::blendPixelStraight(int x, int yUp, uint32_t rgba) {
+    if (x < 0 || yUp < 0 || x >= width() || yUp >= height()) return;
+    uint32_t& d = fb_[static_cast<size_t>(height() - 1 - yUp) * width() + x];
+    d = overStraight(rgba, d);
+    ++pixelsTouched_;
+}
+
+// A point names the pixel whose top left corner it is, in the host's top-down picture: at the
+// identity transform the point (x, y) of a y-up frame lights column x, row y - 1 from the bottom.
+void SoftwareRenderer::drawPoint(Vec2 p) {
+    if (fb_.empty()) return;
+    const Vec2 w = transform().apply(p.x, p.y);
+    if (!std::isfinite(w.x) || !std::isfinite(w.y)) return;
+    blendPixelStraight(static_cast<int>(std::floor(w.x)), static_cast<int>(std::ceil(w.y)) - 1,
+                       colourBytes(drawColor()));
+}
+
+// Lines one pixel wide through the centres of the pixels their end points name (see drawPoint),
+// both end points included; each pixel of one line is blended once.
+void SoftwareRenderer::linePixels(double x0, double y0, double x1, double y1, uint32_t rgba, bool skipFirst,
+                                  bool skipLast) {
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return;
+    // Keep absurd lines bounded: clip the walk to a margin around the framebuffer.
+    const double lim = 4.0 * (width() + height()) + 16;
+    if (std::fabs(x0) > lim || std::fabs(y0) > lim || std::fabs(x1) > lim || std::fabs(y1) > lim) {
+        // Liang-Barsky against the margin box.
+        double t0 = 0, t1 = 1;
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double p[4] = {-dx, dx, -dy, dy}, qv[4] = {x0 + lim, lim - x0, y0 + lim, lim - y0};
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0) {
+                if (qv[k] < 0) return;
+                continue;
+            }
+            const double r = qv[k] / p[k];
+            if (p[k] < 0) t0 = std::max(t0, r);
+            else t1 = std::min(t1, r);
+        }
+        if (t0 > t1) return;
+        const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
+        x1 = x0 + t1 * dx;
+        y1 = y0 + t1 * dy;
+        x0 = nx0;
+        y0 = ny0;
+    }
+    const double ax = std::floor(x0), ay = std::ceil(y0) - 1, bx = std::floor(x1), by = std::ceil(y1) - 1;
+    const int n = static_cast<int>(std::max(std::fabs(bx - ax), std::fabs(by - ay)));
+    int lastX = 0, lastY = 0;
+    for (int k = 0; k <= n; ++k) {
+        const double f = n == 0 ? 0.0 : static_cast<double>(k) / n;
+        const int x = static_cast<int>(std::floor(ax + (bx - ax) * f + 0.5));
+        const int y = static_cast<int>(std::floor(ay + (by - ay) * f + 0.5));
+        if (k > 0 && x == lastX && y == lastY) continue;
+        lastX = x;
+        lastY = y;
+        if (k == 0 && skipFirst) continue;
+        if (k == n && skipLast) continue;
+        blendPixelStraight(x, y, rgba);
+    }
+}
+
+void SoftwareRenderer::drawLine(Vec2 from, Vec2 to) {
+    if (fb_.empty()) return;
+    const Vec2 a = transform().apply(from.x, from.y), b = transform().apply(to.x, to.y);
+    linePixels(a.x, a.y, b.x, b.y, colourBytes(drawColor()), false, false);
+}
+
+void SoftwareRenderer::drawRect(Vec2 origin, Vec2 dest) {
+    if (fb_.empty()) return;
+    const Affine& m = transform();
+    const Vec2 c[4] = {m.apply(origin.x, origin.y), m.apply(dest.x, origin.y), m.apply(dest.x, dest.y),
+                       m.apply(origin.x, dest.y)};
+    const uint32_t rgba = colourBytes(drawColor());
+    // A closed loop: every side starts where the previous one ended, so corners blend once.
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 a = c[k], b = c[(k + 1) % 4];
+        linePixels(a.x, a.y, b.x, b.y, rgba, k > 0, k == 3);
+    }
+}
+
+void SoftwareRenderer::fillPolygonSolid(const double* xs, const double* ys, int n, uint32_t rgba) {
+    const int W = width(), H = height();
+    scanConvex(xs, ys, n, W, H, [&](int j, int i0, int i1) {
+        uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W;
+        pixelsTouched_ += i1 - i0;
+        for (int i = i0; i < i1; ++i) dst[i] = overStraight(rgba, dst[i]);
+    });
+}
+
+void SoftwareRenderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F colour) {
+    if (fb_.empty()) return;
+    const Affine& m = transform();
+    const Vec2 c[4] = {m.apply(origin.x, origin.y), m.apply(dest.x, origin.y), m.apply(dest.x, dest.y),
+                       m.apply(origin.x, dest.y)};
+    double xs[4], ys[4];
+    for (int k = 0; k < 4; ++k) {
+        xs[k] = c[k].x;
+        ys[k] = c[k].y;
+    }
+    const uint32_t rgba = colourBytes(colour);
+    if ((rgba >> 24) == 0) return;
+    fillPolygonSolid(xs, ys, 4, rgba);
+}
+
+void SoftwareRenderer::drawCircle(Vec2 centre, float radius, float angle, int segments, bool lineToCentre,
+                                  float scaleX, float scaleY) {
+    if (fb_.empty() || segments <= 0 || !(radius > 0)) return;
+    if (segments > 4096) segments = 4096;
+    const Affine& m = transform();
+    const uint32_t rgba = colourBytes(drawColor());
+    std::vector<Vec2> pts;
+    pts.reserve(static_cast<size_t>(segments) + 2);
+    const double step = 2.0 * M_PI / segments;
+    for (int i = 0; i <= segments; ++i) {
+        const double a = step * i + angle;
+        pts.push_back(m.apply(static_cast<float>(radius * std::cos(a) * scaleX + centre.x),
+                              static_cast<float>(radius * std::sin(a) * scaleY + centre.y)));
+    }
+    if (lineToCentre) pts.push_back(m.apply(centre.x, centre.y));
+    // Joints are blended once: every segment after the first skips its first pixel, and the
+    // closing segment its last one too when it returns to the start.
+    const size_t closing = static_cast<size_t>(segments) - 1;
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        linePixels(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y, rgba, i > 0, i == closing && segments > 1);
+    }
+}
+
+} // namespace plat

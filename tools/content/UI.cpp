@@ -132,7 +132,7 @@ void buildUI(Build& build) {
     std::vector<std::vector<uint8_t>> records;
     for (const auto& a : anims) records.push_back(TamskFormats::writeAnimation(a));
     std::vector<uint8_t> bundle = TamskFormats::writeUIAnimBundle(records, sheetCount);
-    std::vector<uint8_t> xy = TamskFormats::writeUISpritePositions(positions);
+    std::vector<uint8_t> xy = TamskFormats::writeSpritePositions(positions);
     size_t total = layoutBytes.size() + bundle.size() + xy.size();
     build.emit("GameRes/5.gameres", std::move(layoutBytes), "ui/layout.json");
     build.emit("GameRes/show.gameshowi", std::move(bundle), "ui/anims");

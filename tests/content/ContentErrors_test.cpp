@@ -18,6 +18,8 @@ struct BadSource {
     const char* message; // the line the tool must print
 };
 
+void PrintTo(const BadSource& bad, std::ostream* os) { *os << bad.name; }
+
 Json weapon(const Json& w) { return w; }
 
 const BadSource CASES[] = {

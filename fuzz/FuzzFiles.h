@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 
@@ -19,6 +20,13 @@ inline const std::string& resourceRoot() {
         mkdir((dir + "GameRes").c_str(), 0700);
         plat::FileUtils::instance().setResourceRoot(dir);
         plat::setLogSink([](void*, const char*) {}, nullptr); // the readers log every damaged count
+        static const struct Cleanup {
+            std::string dir;
+            ~Cleanup() {
+                std::error_code ec;
+                std::filesystem::remove_all(dir, ec);
+            }
+        } cleanup{dir};
         return dir;
     }();
     return root;

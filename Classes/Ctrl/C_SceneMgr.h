@@ -2,18 +2,17 @@
 #pragma once
 #include <memory>
 
+#include "Classes/Ctrl/G_SharedClass.h"
 #include "Classes/Data/G_Map.h"
 #include "Classes/Data/G_SceneData.h"
 #include "Classes/Data/G_ScriptData.h"
 
 namespace Tamsk {
 
-class C_SceneMgr {
+class C_SceneMgr : public G_SharedClass {
 public:
     C_SceneMgr() = default;
-    virtual ~C_SceneMgr();
-    C_SceneMgr(const C_SceneMgr&) = delete;
-    C_SceneMgr& operator=(const C_SceneMgr&) = delete;
+    ~C_SceneMgr() override;
 
     // Part 0: scene data, 1: script data, 2: map (map id = level); anything else: nothing.
     void loadRes(int level, int part);

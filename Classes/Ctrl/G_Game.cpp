@@ -2,6 +2,7 @@
 #include "Classes/Ctrl/G_Game.h"
 
 #include "Classes/Ctrl/G_Config.h"
+#include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Ctrl/SDK_Bridge.h"
 #include "Classes/Data/G_HeroData.h"
@@ -36,7 +37,7 @@ void G_Game::Init_Game() {
     // UI manager, and with it the UI data.
     UI_Mgr::getShared()->init();
 
-    // Game data hub: G_GameData::getShared()->init().
+    G_GameData::getShared()->init();
 
     G_HeroData::getShared()->loadRecord();
 

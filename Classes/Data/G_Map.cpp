@@ -3,12 +3,11 @@
 
 #include <cstdio>
 
-#include "Classes/Ctrl/G_Config.h"
+#include "Classes/Ctrl/G_Camera.h"
+#include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Tools/G_File.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Rect.h"
-#include "Classes/Tools/G_Tools.h"
-#include "plat/Renderer.h"
 
 namespace Tamsk {
 
@@ -127,28 +126,40 @@ void G_Map::map_delPhyData(const G_Rect* r, int bits) {
 
 void G_Map::map_delPhyData(const int* ltrb, int bits) { changeCells(ltrb, bits, false); }
 
+namespace {
+// The camera's left and top; (0, 0) before the hub has a camera.
+void cameraCorner(int& left, int& top) {
+    left = top = 0;
+    G_GameData* hub = G_GameData::m_pShared_GameDate;
+    if (hub && hub->getCamera()) {
+        left = static_cast<int>(hub->getCamera()->getCameraL());
+        top = static_cast<int>(hub->getCamera()->getCameraT());
+    }
+}
+} // namespace
+
 void G_Map::draw(MAP_DRAW_LAYER layer) {
-    // The game never moves the camera off the map's corner while a level is drawn.
-    draw(0, 0, layer);
+    int left, top;
+    cameraCorner(left, top);
+    draw(left, top, layer);
 }
 
 void G_Map::draw(int x, int y, MAP_DRAW_LAYER layer) {
     if (layer == MAP_DRAW_LAYER_PHY) map_showPhyRect(x, y);
 }
 
-void G_Map::map_showPhyRect() { map_showPhyRect(0, 0); }
+void G_Map::map_showPhyRect() {
+    int left, top;
+    cameraCorner(left, top);
+    map_showPhyRect(left, top);
+}
 
 void G_Map::map_showPhyRect(int left, int top) {
     if (phyData_.empty()) return;
-    plat::Renderer* renderer = plat::Renderer::current();
-    renderer->setDrawColor(G_Tools::makeColor4F(0xffffff));
-    const float screenH = static_cast<float>(G_Config::getScreen_H());
     for (int row = 0; row < rows_; ++row) {
         for (int col = 0; col < columns_; ++col) {
             if (getTilePhyEnv(col, row) == 0) continue;
-            const float l = static_cast<float>(col * tileWidth_ - left);
-            const float t = static_cast<float>(row * tileHeight_ - top);
-            renderer->drawRect(plat::Vec2{l, screenH - (t + tileHeight_)}, plat::Vec2{l + tileWidth_, screenH - t});
+            G_Rect(col * tileWidth_ - left, row * tileHeight_ - top, tileWidth_, tileHeight_).drawRect(0xffffff);
         }
     }
 }

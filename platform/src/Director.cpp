@@ -40,7 +40,7 @@ bool Director::drawFrame() {
 
 void Director::end() {
     if (ended_) return;
-    if (inFrame_) {
+    if (inFrame_ || dispatching_ > 0) {
         endPending_ = true;
         return;
     }
@@ -66,6 +66,7 @@ void Director::reset() {
     ended_ = false;
     endPending_ = false;
     inFrame_ = false;
+    dispatching_ = 0;
     animating_ = true;
     totalFrames_ = 0;
     interval_ = 1.0 / 60.0;
@@ -88,8 +89,14 @@ template <typename Fn> void Director::forEachLayer(bool touch, Fn fn) {
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
     for (Layer* layer : layers) layer->retain();
+    ++dispatching_;
     for (Layer* layer : layers) fn(layer);
+    --dispatching_;
     for (Layer* layer : layers) layer->release();
+}
+
+void Director::finishDispatch() {
+    if (endPending_ && dispatching_ == 0 && !inFrame_) purge();
 }
 
 void Director::handleTouches(TouchPhase phase, int count, const int* ids, const float* xs, const float* ys) {
@@ -133,16 +140,19 @@ void Director::handleTouches(TouchPhase phase, int count, const int* ids, const 
         });
     }
     for (Touch* t : finished) t->release();
+    finishDispatch();
 }
 
 void Director::handleKeyBack() {
     if (ended_) return;
     forEachLayer(false, [](Layer* layer) { layer->keyBackClicked(); });
+    finishDispatch();
 }
 
 void Director::handleKeyMenu() {
     if (ended_) return;
     forEachLayer(false, [](Layer* layer) { layer->keyMenuClicked(); });
+    finishDispatch();
 }
 
 } // namespace plat

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "plat/PngFile.h"
 #include "plat/Texture2D.h"
 
@@ -198,39 +202,175 @@ struct TexView {
     }
 };
 
-// One row of a textured span whose texture row does not change along the row (no rotation).
-// cache holds the texture row (or the blend of the two rows) from column c0 on.
-template <Tint M>
-void spanFromRow(uint32_t* dst, int n, int64_t s, int64_t ds, const uint32_t* cache, int c0, int c1,
-                 const TintInfo& tint) {
-    if ((s & 0xFFFF) == 0 && (ds & 0xFFFF) == 0) {
-        // Whole-texel steps: no filtering at all, the exact copy of a 1:1 draw.
-        for (int i = 0; i < n; ++i, s += ds) {
-            const int x = clampi(static_cast<int>(s >> 16), c0, c1);
-            put<M>(dst + i, cache[x - c0], tint);
-        }
-        return;
-    }
-    for (int i = 0; i < n; ++i, s += ds) {
-        const int64_t sx = s >> 16;
-        const int x0 = static_cast<int>(std::clamp<int64_t>(sx, c0, c1));
-        const int x1 = static_cast<int>(std::clamp<int64_t>(sx + 1, c0, c1));
-        const uint32_t fx = static_cast<uint32_t>(s >> 8) & 0xFF;
-        put<M>(dst + i, lerp(cache[x0 - c0], cache[x1 - c0], fx), tint);
-    }
-}
-
 template <Tint M>
 void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
                  const TintInfo& tint) {
     for (int i = 0; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
 }
 
+// ---- rows of a quad without rotation ----
+// The texture row does not change along a framebuffer row, so filtering separates: each texture
+// row a quad needs is filtered along x once (into a row of framebuffer width), and every
+// framebuffer row is the blend of two such rows with one weight. That blend, the tint and the
+// source-over run four pixels at a time. The arithmetic is the same as TexView::bilinear's.
+
+#if defined(__SSE2__)
+inline __m128i lerp4(__m128i a, __m128i b, __m128i f, __m128i g) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, z), g), _mm_mullo_epi16(_mm_unpacklo_epi8(b, z), f)), 8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, z), g), _mm_mullo_epi16(_mm_unpackhi_epi8(b, z), f)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Rounded x / 255 in every 16-bit lane (x up to 255 * 255).
+inline __m128i div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i tint4(__m128i s, __m128i t16) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lo = div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), t16));
+    const __m128i hi = div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), t16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Premultiplied source over destination, clamping like overSaturating.
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i z = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+    const __m128i slo = _mm_unpacklo_epi8(s, z), shi = _mm_unpackhi_epi8(s, z);
+    const __m128i ilo = _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m128i ihi = _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    const __m128i lo = _mm_add_epi16(slo, div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ilo)));
+    const __m128i hi = _mm_add_epi16(shi, div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), ihi)));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+struct AxisScratch {
+    std::vector<int32_t>& x0;
+    std::vector<int32_t>& x1;
+    std::vector<uint64_t>& fx; // the weight four times, one 16-bit lane per channel
+    std::vector<uint32_t>* rows; // two
+};
+
+class AxisSpans {
+public:
+    AxisSpans(const TexView& tex, AxisScratch scratch, int width) : tex_(tex), k_(scratch) {
+        const size_t w = static_cast<size_t>(width);
+        if (k_.x0.size() < w) {
+            k_.x0.resize(w);
+            k_.x1.resize(w);
+            k_.fx.resize(w);
+            k_.rows[0].resize(w);
+            k_.rows[1].resize(w);
+        }
+    }
+
+    void row(uint32_t* dst, int n, int64_t s, int64_t ds, int64_t t, const TintInfo& tint) {
+        if (n != n_ || s != s_ || ds != ds_) {
+            // A new set of columns (the first row, or a quad that is not a rectangle on screen).
+            n_ = n;
+            s_ = s;
+            ds_ = ds;
+            slotY_[0] = slotY_[1] = -1;
+            int64_t v = s;
+            for (int i = 0; i < n; ++i, v += ds) {
+                const int64_t sx = v >> 16;
+                k_.x0[i] = static_cast<int32_t>(std::clamp<int64_t>(sx, 0, tex_.w - 1));
+                k_.x1[i] = static_cast<int32_t>(std::clamp<int64_t>(sx + 1, 0, tex_.w - 1));
+                k_.fx[i] = (static_cast<uint64_t>(v >> 8) & 0xFF) * 0x0001000100010001ull;
+            }
+        }
+        const int64_t ty = t >> 16;
+        const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex_.h - 1));
+        const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex_.h - 1));
+        const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
+        const bool two = fy != 0 && y0 != y1;
+        const uint32_t* a = filtered(y0, two ? y1 : -1);
+        const uint32_t* b = two ? filtered(y1, y0) : a;
+        blend(dst, n, a, b, fy, tint);
+    }
+
+private:
+    // Texture row y filtered along x, kept in one of two slots (never in the slot holding keep).
+    const uint32_t* filtered(int y, int keep) {
+        for (int k = 0; k < 2; ++k)
+            if (slotY_[k] == y) return k_.rows[k].data();
+        const int k = slotY_[0] == keep ? 1 : 0;
+        slotY_[k] = y;
+        uint32_t* out = k_.rows[k].data();
+        const uint8_t* src = tex_.row(y);
+        const int32_t* x0 = k_.x0.data();
+        const int32_t* x1 = k_.x1.data();
+        const uint64_t* fx = k_.fx.data();
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i k256 = _mm_set1_epi16(256), z = _mm_setzero_si128();
+        for (; i + 4 <= n_; i += 4) {
+            const __m128i a = _mm_setr_epi32(static_cast<int>(load32(src + x0[i] * 4)), static_cast<int>(load32(src + x0[i + 1] * 4)),
+                                             static_cast<int>(load32(src + x0[i + 2] * 4)), static_cast<int>(load32(src + x0[i + 3] * 4)));
+            const __m128i b = _mm_setr_epi32(static_cast<int>(load32(src + x1[i] * 4)), static_cast<int>(load32(src + x1[i + 1] * 4)),
+                                             static_cast<int>(load32(src + x1[i + 2] * 4)), static_cast<int>(load32(src + x1[i + 3] * 4)));
+            const __m128i f01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + i));
+            const __m128i f23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + i + 2));
+            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, z), _mm_sub_epi16(k256, f01)),
+                                                            _mm_mullo_epi16(_mm_unpacklo_epi8(b, z), f01)), 8);
+            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, z), _mm_sub_epi16(k256, f23)),
+                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(b, z), f23)), 8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        }
+#endif
+        for (; i < n_; ++i)
+            out[i] = lerp(load32(src + x0[i] * 4), load32(src + x1[i] * 4), static_cast<uint32_t>(fx[i] & 0xFF));
+        return out;
+    }
+
+    static void blend(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const TintInfo& tint) {
+        const bool white = tint.mode == Tint::White;
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i f = _mm_set1_epi16(static_cast<short>(fy)), g = _mm_set1_epi16(static_cast<short>(256 - fy));
+        const __m128i t16 = _mm_setr_epi16(short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]),
+                                           short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]));
+        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; i + 4 <= n; i += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            if (fy != 0) src = lerp4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), f, g);
+            if (!white) src = tint4(src, t16);
+            const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(src, alphaBytes), alphaBytes);
+            const int om = _mm_movemask_epi8(opaque);
+            if (om == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), src);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, _mm_setzero_si128())) == 0xFFFF) continue;
+            __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(d, over4(src, _mm_loadu_si128(d)));
+        }
+#endif
+        for (; i < n; ++i) {
+            uint32_t src = fy != 0 ? lerp(a[i], b[i], fy) : a[i];
+            if (!white) src = tintChannels(src, tint.t);
+            dst[i] = overSaturating(src, dst[i]);
+        }
+    }
+
+    const TexView& tex_;
+    AxisScratch k_;
+    int n_ = -1;
+    int64_t s_ = 0, ds_ = 0;
+    int slotY_[2] = {-1, -1};
+};
+
 } // namespace
 
 void SoftwareRenderer::beginFrame(int width, int height) {
     Renderer::beginFrame(width < 0 ? 0 : width, height < 0 ? 0 : height);
-    fb_.assign(static_cast<size_t>(this->width()) * static_cast<size_t>(this->height()), 0);
+    const size_t n = static_cast<size_t>(this->width()) * static_cast<size_t>(this->height());
+    if (fb_.size() != n) fb_.assign(n, 0);
     clear();
     quadsDrawn_ = 0;
     pixelsTouched_ = 0;
@@ -290,44 +430,15 @@ void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
         const TintInfo tint = tintFor(q.tl.color);
         if (tint.t[3] == 0 && tint.mode != Tint::Saturating) return; // fully faded: adds nothing
         const int64_t ds = fixed(S.a), dt = fixed(T.a);
-        if (rowCache_.size() < static_cast<size_t>(tex.w)) rowCache_.resize(static_cast<size_t>(tex.w));
+        AxisSpans axis(tex, AxisScratch{spanX0_, spanX1_, spanFx_, spanRows_}, W);
         scanConvex(xs, ys, 4, W, H, [&](int j, int i0, int i1) {
             const double yc = j + 0.5, xc = i0 + 0.5;
             int64_t s = fixed(S.at(xc, yc)), t = fixed(T.at(xc, yc));
             uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W + i0;
             const int n = i1 - i0;
             pixelsTouched_ += n;
-            if (dt == 0 && ds >= -65536 && ds <= 65536) {
-                // No rotation and no shrinking: blend the two texture rows once per column, then
-                // only filter along the row.
-                const int64_t sEnd = s + ds * (n - 1);
-                const int c0 = static_cast<int>(std::clamp<int64_t>((std::min(s, sEnd) >> 16), 0, tex.w - 1));
-                const int c1 = static_cast<int>(std::clamp<int64_t>((std::max(s, sEnd) >> 16) + 1, 0, tex.w - 1));
-                const int64_t ty = t >> 16;
-                const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex.h - 1));
-                const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex.h - 1));
-                const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
-                const uint32_t* cache;
-                if (fy == 0 || y0 == y1) {
-                    const uint8_t* r0 = tex.row(y0) + c0 * 4;
-                    if ((reinterpret_cast<uintptr_t>(r0) & 3) == 0) {
-                        cache = reinterpret_cast<const uint32_t*>(r0);
-                    } else {
-                        for (int c = c0; c <= c1; ++c) rowCache_[c - c0] = tex.at(c, y0);
-                        cache = rowCache_.data();
-                    }
-                } else {
-                    const uint8_t* r0 = tex.row(y0);
-                    const uint8_t* r1 = tex.row(y1);
-                    for (int c = c0; c <= c1; ++c) rowCache_[c - c0] = lerp(load32(r0 + c * 4), load32(r1 + c * 4), fy);
-                    cache = rowCache_.data();
-                }
-                switch (tint.mode) {
-                case Tint::White: spanFromRow<Tint::White>(dst, n, s, ds, cache, c0, c1, tint); break;
-                case Tint::Grey: spanFromRow<Tint::Grey>(dst, n, s, ds, cache, c0, c1, tint); break;
-                case Tint::Colour: spanFromRow<Tint::Colour>(dst, n, s, ds, cache, c0, c1, tint); break;
-                case Tint::Saturating: spanFromRow<Tint::Saturating>(dst, n, s, ds, cache, c0, c1, tint); break;
-                }
+            if (dt == 0) {
+                axis.row(dst, n, s, ds, t, tint);
                 return;
             }
             switch (tint.mode) {

@@ -19,8 +19,8 @@
 
 namespace tamsk_test {
 
-// Captures every drawQuads call: which texture and the quads as they arrive (after the transform
-// the sheet applied), so tests can see where modules land.
+// Captures every drawQuads call: which texture, and the quads with their corners put through the
+// renderer's current transform (where they would land in the window), so tests see where modules go.
 class RecordingRenderer : public plat::Renderer {
 public:
     struct Call {
@@ -28,14 +28,21 @@ public:
         std::vector<plat::Quad> quads;
     };
     void drawQuads(const plat::Texture2D* texture, const plat::Quad* quads, int count) override {
-        calls.push_back(Call{texture, std::vector<plat::Quad>(quads, quads + count)});
+        Call call{texture, std::vector<plat::Quad>(quads, quads + count)};
+        for (plat::Quad& q : call.quads)
+            for (plat::QuadVertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
+                plat::Vec2 p = transform().apply(v->x, v->y);
+                v->x = p.x;
+                v->y = p.y;
+            }
+        calls.push_back(std::move(call));
     }
     std::vector<Call> calls;
 };
 
 // Resets the globals the animation code touches, and points the resource folder at a temp dir.
 class AnimTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         oldRoot_ = plat::FileUtils::instance().resourceRoot();
         plat::FileUtils::instance().setResourceRoot(dir.path());

@@ -234,6 +234,48 @@ TEST_F(PlatformCore, TouchesReachEnabledLayersInTreeOrderAndTrackFingers) {
     EXPECT_EQ(d.activeTouchCount(), 0);
 }
 
+// Ends the run from a touch handler while other fingers are still down and more layers wait.
+class EndingLayer : public TraceLayer {
+public:
+    EndingLayer() : TraceLayer("ender") {}
+    void touchesBegan(plat::TouchSet* t, plat::Event* e) override {
+        plat::Director::instance().end();
+        TraceLayer::touchesBegan(t, e);
+    }
+    void keyBackClicked() override { plat::Director::instance().end(); }
+};
+
+TEST_F(PlatformCore, EndFromAnInputHandlerWaitsForTheDeliveryToFinish) {
+    for (bool byKey : {false, true}) {
+        log.clear();
+        auto& d = plat::Director::instance();
+        d.reset();
+        plat::Scene* scene = plat::Scene::create();
+        auto* ender = new EndingLayer();
+        auto* after = new TraceLayer("after");
+        for (auto* l : {static_cast<plat::Layer*>(ender), static_cast<plat::Layer*>(after)}) {
+            l->setTouchEnabled(true);
+            l->setKeypadEnabled(true);
+            scene->addChild(l);
+            l->release();
+        }
+        d.runWithScene(scene);
+        d.drawFrame();
+        const int ids[] = {0, 1};
+        const float xs[] = {1, 2}, ys[] = {3, 4};
+        if (byKey) {
+            d.handleKeyBack();
+            EXPECT_EQ(log, (std::vector<std::string>{"after back", "~ender", "~after"}));
+        } else {
+            d.handleTouches(plat::TouchPhase::Began, 2, ids, xs, ys);
+            EXPECT_EQ(log, (std::vector<std::string>{"ender began 0@1,3 1@2,4", "after began 0@1,3 1@2,4", "~ender",
+                                                     "~after"}));
+        }
+        EXPECT_TRUE(d.hasEnded());
+        EXPECT_EQ(d.activeTouchCount(), 0);
+    }
+}
+
 TEST_F(PlatformCore, TouchKeepsItsPreviousAndStartLocation) {
     plat::Touch t(3, 1, 2);
     t.moveTo(5, 6);

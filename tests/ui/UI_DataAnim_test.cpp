@@ -48,7 +48,7 @@ TEST_F(UI_DataAnims, SpritePositionsApplyToEveryAnimationFromTheStart) {
     std::vector<std::vector<uint8_t>> anims;
     for (int i = 0; i < 3; ++i) anims.push_back(TamskFormats::writeAnimation(moduleAnim(0, 2, {{0, 1}})));
     writeRes("show.gameshowi", TamskFormats::writeUIAnimBundle(anims, 0));
-    writeRes("show.xy", TamskFormats::writeSpritePositions({{300, -400}, {-7, 9}}));
+    writeRes("show.xy", TamskFormats::writeUISpritePositions({{300, -400}, {-7, 9}}));
     writeLayout({});
     UI_Data* ui = load();
     ASSERT_EQ(ui->getAnimCnt(), 3);

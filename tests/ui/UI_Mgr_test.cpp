@@ -233,3 +233,16 @@ TEST_F(UI_MgrForms, BlocksDrawnElsewhere) {
     EXPECT_EQ(canvas.at(cx(UB_BUTTON), CY), NOTHING);
     EXPECT_EQ(ui->getBlock(UF_TEST, UB_BUTTON)->getPlayer()->getSquenceIdx(), 0); // not advanced
 }
+
+TEST_F(UI_MgrForms, LayoutAidsOutlineAndFillTheBlockRectangle) {
+    Canvas canvas;
+    ui->drawBlockRect(UF_TEST, UB_NOTHING, 0x00FFFFFF); // not open yet: nothing
+    ui->openForm(UF_TEST);
+    ui->fillBlockRect(UF_TEST, UB_NOTHING, 0x0000FF00);   // (500, 100) 20 x 20, green
+    ui->drawBlockRect(UF_TEST, UB_BUTTON, 0x00FF0000);    // (200, 100) 20 x 20, red outline
+    EXPECT_EQ(canvas.at(510, 110), UI_GREEN);
+    EXPECT_EQ(canvas.at(495, 110), NOTHING);
+    EXPECT_EQ(canvas.at(210, 110), NOTHING); // an outline only
+    EXPECT_EQ(canvas.at(200, 110), UI_RED);
+    ui->fillBlockRect(UF_TEST, UB_TEST_COUNT, 0x00FFFFFF);
+}

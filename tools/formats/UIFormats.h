@@ -1,5 +1,5 @@
-// UIFormats.h: writers of the UI layout "5.gameres", the UI animation bundle "show.gameshowi" and
-// its sprite positions "show.xy", from plain-number descriptions of forms and blocks.
+// UIFormats.h: writers of the UI layout "5.gameres" (forms of blocks by plain numbers), the UI
+// animation bundle "show.gameshowi" and its sprite positions "show.xy".
 #pragma once
 #include <array>
 #include <cstdint>
@@ -65,8 +65,11 @@ std::vector<uint8_t> writeUIAnimBundle(const std::vector<std::vector<uint8_t>>& 
 
 std::vector<uint8_t> writeUIAnimBundle(const std::vector<AnimDesc>& anims, int sheetCount);
 
-// "show.xy" has the layout of any sprite-position file: writeSpritePositions (AnimWriter.h). Every
-// UI animation reads it from its start, so its pairs move placement k of each animation alike.
+// "show.xy": the layout of any sprite-position file. Every UI animation reads it from its start, so
+// pair k moves placement k of each UI animation alike.
+inline std::vector<uint8_t> writeUISpritePositions(const std::vector<std::pair<int, int>>& offsets) {
+    return writeSpritePositions(offsets);
+}
 
 // Path of UI sheet i inside a resource folder ("GameRes/<i>.umd").
 std::string uiSheetName(int i);

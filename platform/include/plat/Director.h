@@ -44,7 +44,7 @@ public:
     bool isAnimating() const { return animating_; }
 
     // Tears the scene down (its layers' destructors run) and stops for good. Called inside a frame
-    // it waits for that frame to finish, so nothing is deleted under the visit.
+    // or an input delivery it waits for that to finish, so nothing is deleted under it.
     void end();
     bool hasEnded() const { return ended_; }
 
@@ -63,6 +63,7 @@ public:
 private:
     Director() = default;
     void purge();
+    void finishDispatch();
     template <typename Fn> void forEachLayer(bool touch, Fn fn);
 
     double interval_ = 1.0 / 60.0;
@@ -75,6 +76,7 @@ private:
     bool ended_ = false;
     bool endPending_ = false;
     bool inFrame_ = false;
+    int dispatching_ = 0;
 };
 
 } // namespace plat

@@ -50,7 +50,10 @@ private:
     void blendPixelStraight(int x, int yUp, uint32_t rgba);
 
     std::vector<uint32_t> fb_;
-    std::vector<uint32_t> rowCache_;
+    // Working rows of the quad rasteriser, kept between draws so frames allocate nothing.
+    std::vector<int32_t> spanX0_, spanX1_;
+    std::vector<uint64_t> spanFx_;
+    std::vector<uint32_t> spanRows_[2];
     Color4B clear_{0, 0, 0, 255};
     int quadsDrawn_ = 0;
     long long pixelsTouched_ = 0;

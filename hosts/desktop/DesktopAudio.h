@@ -1,0 +1,33 @@
+// DesktopAudio.h: the host's audio player on SDL2_mixer: one music stream, effects on channels.
+// Without an audio device every call is a quiet no-op (effects answer -1).
+#pragma once
+#include <map>
+#include <string>
+
+struct _Mix_Music;
+struct Mix_Chunk;
+
+class DesktopAudio {
+public:
+    explicit DesktopAudio(std::string resourceDir);
+    ~DesktopAudio();
+    bool open();
+    void close();
+
+    void musicPlay(const char* path, bool loop);
+    void musicStop(bool release);
+    void musicPause();
+    void musicResume();
+    int effectPlay(const char* path, bool loop);
+    void effectStop(int id);
+    void effectStopAll();
+    void effectPauseAll();
+    void effectResumeAll();
+
+private:
+    std::string resourceDir_;
+    bool open_ = false;
+    _Mix_Music* music_ = nullptr;
+    std::string musicPath_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+};

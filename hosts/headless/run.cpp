@@ -1,0 +1,177 @@
+// run.cpp: tamsk-run: plays the library with no window: a script of touches and keys, a number of
+// frames as fast as possible, PNG screenshots at chosen frames, and a log of host and audio calls.
+#include <png.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hosts/headless/lib/TestHost.h"
+
+namespace {
+
+void usage() {
+    std::printf(
+        "usage: tamsk-run --res DIR [--frames N] [--size WxH] [--date YYYYMMDD] [--script FILE]\n"
+        "                 [--screenshot FRAME:FILE.png]... [--no-music] [--no-logo] [--quiet] [--log]\n"
+        "Script lines (frames count from 0; '#' starts a comment):\n"
+        "  FRAME tap X Y | FRAME down ID X Y | FRAME move ID X Y | FRAME up ID X Y\n"
+        "  FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit\n"
+        "X and Y are window pixels, origin top left.\n");
+}
+
+bool writePng(const std::string& path, int w, int h, const uint8_t* rgba, int stride) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) png_write_row(png, const_cast<png_bytep>(rgba + static_cast<size_t>(y) * stride));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+bool parseScript(const std::string& path, std::vector<headless::ScriptEvent>& out) {
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "tamsk-run: cannot read script %s\n", path.c_str());
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        headless::ScriptEvent e;
+        std::string verb;
+        if (!(words >> e.frame)) continue;
+        words >> verb;
+        headless::Finger f;
+        bool ok = true;
+        if (verb == "tap") {
+            ok = static_cast<bool>(words >> f.x >> f.y);
+            e.kind = headless::ScriptEvent::Touches;
+            e.phase = TAMSK_TOUCH_BEGAN;
+            e.fingers = {f};
+            out.push_back(e);
+            e.frame += 1;
+            e.phase = TAMSK_TOUCH_ENDED;
+        } else if (verb == "down" || verb == "move" || verb == "up") {
+            ok = static_cast<bool>(words >> f.id >> f.x >> f.y);
+            e.kind = headless::ScriptEvent::Touches;
+            e.phase = verb == "down" ? TAMSK_TOUCH_BEGAN : verb == "move" ? TAMSK_TOUCH_MOVED : TAMSK_TOUCH_ENDED;
+            e.fingers = {f};
+        } else if (verb == "key") {
+            std::string k;
+            words >> k;
+            e.kind = headless::ScriptEvent::Key;
+            e.key = k == "menu" ? TAMSK_KEY_MENU : TAMSK_KEY_BACK;
+            ok = k == "menu" || k == "back";
+        } else if (verb == "background") {
+            e.kind = headless::ScriptEvent::Background;
+        } else if (verb == "foreground") {
+            e.kind = headless::ScriptEvent::Foreground;
+        } else if (verb == "focus") {
+            int v = 1;
+            ok = static_cast<bool>(words >> v);
+            e.kind = headless::ScriptEvent::Focus;
+            e.focus = v != 0;
+        } else if (verb == "exit") {
+            e.kind = headless::ScriptEvent::Exit;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "tamsk-run: %s:%d: cannot read '%s'\n", path.c_str(), lineNo, line.c_str());
+            return false;
+        }
+        out.push_back(e);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    headless::TestHost::Options options;
+    int frames = 300;
+    bool music = true, logo = true, quiet = false;
+    std::string scriptPath;
+    std::map<int, std::string> shots;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--res" && hasValue) options.resourceDir = argv[++i];
+        else if (a == "--frames" && hasValue) frames = std::atoi(argv[++i]);
+        else if (a == "--size" && hasValue) {
+            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return usage(), 2;
+        } else if (a == "--date" && hasValue) options.date = std::atoi(argv[++i]);
+        else if (a == "--script" && hasValue) scriptPath = argv[++i];
+        else if (a == "--screenshot" && hasValue) {
+            std::string v = argv[++i];
+            size_t colon = v.find(':');
+            if (colon == std::string::npos) return usage(), 2;
+            shots[std::atoi(v.substr(0, colon).c_str())] = v.substr(colon + 1);
+        } else if (a == "--no-music") music = false;
+        else if (a == "--no-logo") logo = false;
+        else if (a == "--quiet") quiet = true;
+        else if (a == "--log") options.echoLog = true;
+        else return usage(), 2;
+    }
+    if (options.resourceDir.empty()) {
+        usage();
+        return 2;
+    }
+    if (options.resourceDir.back() != '/') options.resourceDir += '/';
+    std::vector<headless::ScriptEvent> script;
+    if (!scriptPath.empty() && !parseScript(scriptPath, script)) return 2;
+
+    headless::TestHost host(options);
+    host.setAllMethods(music ? 1 : 0, logo ? 1 : 0, 1);
+    if (host.start() != TAMSK_OK) {
+        std::fprintf(stderr, "tamsk-run: the library refused to start\n");
+        return 1;
+    }
+    size_t seen = 0;
+    int last = TAMSK_OK;
+    for (int frame = 0; frame < frames; ++frame) {
+        std::vector<headless::ScriptEvent> now;
+        for (const auto& e : script)
+            if (e.frame == frame) now.push_back(e);
+        for (auto& e : now) e.frame = 0;
+        last = host.run(1, now);
+        if (!quiet)
+            for (; seen < host.calls().size(); ++seen) std::printf("[%d] %s\n", frame, host.calls()[seen].c_str());
+        if (auto shot = shots.find(frame); shot != shots.end()) {
+            int32_t w = 0, h = 0, stride = 0;
+            const uint8_t* px = tamsk_framebuffer(&w, &h, &stride);
+            if (!px) {
+                std::fprintf(stderr, "tamsk-run: frame %d has no pixels to save\n", frame);
+            } else if (!writePng(shot->second, w, h, px, stride)) {
+                std::fprintf(stderr, "tamsk-run: cannot write %s\n", shot->second.c_str());
+                return 1;
+            } else if (!quiet) {
+                std::printf("[%d] screenshot %s\n", frame, shot->second.c_str());
+            }
+        }
+        if (last != TAMSK_OK) break;
+    }
+    std::printf("tamsk-run: %d frames, %s\n", host.framesRun(), last == TAMSK_QUIT ? "the game ended" : "running");
+    host.shutdown();
+    return 0;
+}

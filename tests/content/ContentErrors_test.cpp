@@ -1,0 +1,190 @@
+// Bad sources stop tamsk-content with the file, the place and what is wrong, and leave the
+// resource folder exactly as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "tests/content/ContentTool.h"
+
+namespace tamsk_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BadSource {
+    const char* name;
+    std::function<void(const SourceCopy&)> spoil;
+    const char* message; // the line the tool must print
+};
+
+void PrintTo(const BadSource& bad, std::ostream* os) { *os << bad.name; }
+
+Json weapon(const Json& w) { return w; }
+
+const BadSource CASES[] = {
+    {"syntax error",
+     [](const SourceCopy& s) { writeText(s.file("tables/levels.json"), "{\n  \"levels\": [\n    {\"killTarget\": 5,,}\n"); },
+     "tables/levels.json: line 3, column 22: syntax error"},
+    {"missing field",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/weapons.json");
+         j["weapons"][3].erase("price");
+         s.put("tables/weapons.json", j);
+     },
+     "tables/weapons.json: /weapons/3: missing field \"price\""},
+    {"wrong type",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/levels.json");
+         j["levels"][2]["reward"] = "plenty";
+         s.put("tables/levels.json", j);
+     },
+     "tables/levels.json: /levels/2/reward: expected a whole number, found a string"},
+    {"fractional number",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/armour.json");
+         j["armours"][1]["durability"] = 12.5;
+         s.put("tables/armour.json", j);
+     },
+     "tables/armour.json: /armours/1/durability: expected a whole number, found a fractional number"},
+    {"eleventh weapon",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/weapons.json");
+         j["weapons"].push_back(weapon(j["weapons"][0]));
+         s.put("tables/weapons.json", j);
+     },
+     "tables/weapons.json: /weapons: 11 weapons, expected 1 to 10"},
+    {"seventeenth level",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/levels.json");
+         j["levels"].push_back(j["levels"][15]);
+         s.put("tables/levels.json", j);
+     },
+     "tables/levels.json: /levels: 17 levels, expected 1 to 16"},
+    {"fifth armour",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/armour.json");
+         j["armours"].push_back(j["armours"][3]);
+         s.put("tables/armour.json", j);
+     },
+     "tables/armour.json: /armours: 5 armours, expected 1 to 4"},
+    {"magazine of 0",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/weapons.json");
+         j["weapons"][6]["magazine"] = 0;
+         s.put("tables/weapons.json", j);
+     },
+     "tables/weapons.json: /weapons/6/magazine: 0 is out of range (1 to 10)"},
+    {"time limit of 0",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/levels.json");
+         j["levels"][0]["timeLimit"] = 0;
+         s.put("tables/levels.json", j);
+     },
+     "tables/levels.json: /levels/0/timeLimit: 0 is not a time limit; write -1 for a level without one"},
+    {"misspelt field",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/weapons.json");
+         j["weapons"][0]["dammage"] = 3;
+         s.put("tables/weapons.json", j);
+     },
+     "tables/weapons.json: /weapons/0/dammage: unknown field \"dammage\""},
+    {"missing source",
+     [](const SourceCopy& s) { fs::remove(s.file("tables/armour.json")); },
+     "tables/armour.json: /: missing source file"},
+    {"misspelt source name",
+     [](const SourceCopy& s) { fs::rename(s.file("config.json"), s.file("configs.json")); },
+     "configs.json: /: not a source the content tool knows"},
+    {"animation beyond the config's count",
+     [](const SourceCopy& s) {
+         Json j = s.json("config.json");
+         j["sceneAnimations"]["3"] = {0, 7};
+         s.put("config.json", j);
+     },
+     "config.json: /sceneAnimations/3/1: 7 is out of range (0 to 0)"},
+    {"scene index beyond the levels",
+     [](const SourceCopy& s) {
+         Json j = s.json("config.json");
+         j["sceneAnimations"]["32"] = {0};
+         s.put("config.json", j);
+     },
+     "config.json: /sceneAnimations/32: \"32\" is not a scene index (0 to 31"},
+    {"unknown actor type",
+     [](const SourceCopy& s) {
+         Json j = s.json("config.json");
+         j["classes"][1]["type"] = "dragon";
+         s.put("config.json", j);
+     },
+     "config.json: /classes/1/type: expected one of \"enemy\", \"hostage\", \"box\", \"none\""},
+    {"placement of a module the animation does not reference",
+     [](const SourceCopy& s) {
+         Json j = s.json("anims/0.json");
+         j["frames"][1]["placements"][0]["ref"] = 9;
+         s.put("anims/0.json", j);
+     },
+     "anims/0.json: /frames/1/placements/0/ref: 9 is out of range (0 to 2)"},
+    {"UI layout without the game's forms",
+     [](const SourceCopy& s) {
+         Json j = s.json("ui/layout.json");
+         j["forms"].erase(j["forms"].begin() + 5, j["forms"].end());
+         s.put("ui/layout.json", j);
+     },
+     "ui/layout.json: /forms: 5 forms, expected 13 to 32767"},
+};
+
+class ContentErrors : public ::testing::TestWithParam<BadSource> {};
+
+TEST_P(ContentErrors, StopWithFilePlaceAndReasonAndWriteNothing) {
+    const BadSource& bad = GetParam();
+    SourceCopy copy;
+    // A folder from an earlier good build must survive a failed one untouched.
+    writeText(copy.out() + "/GameRes/weapon.bin", "earlier build");
+    bad.spoil(copy);
+    RunResult r = runContent(copy.src(), copy.out());
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find(std::string("tamsk-content: ") + bad.message), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("nothing was written"), std::string::npos) << r.output;
+    auto after = folderBytes(copy.out());
+    ASSERT_EQ(after.size(), 1u);
+    const std::string earlier = "earlier build";
+    EXPECT_EQ(after.begin()->second, std::vector<unsigned char>(earlier.begin(), earlier.end()));
+    EXPECT_FALSE(fs::exists(copy.out() + ".partial"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ContentErrors, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<BadSource>& info) {
+                             std::string n;
+                             for (const char* c = info.param.name; *c; ++c) n += std::isalnum(*c) ? *c : '_';
+                             return n;
+                         });
+
+TEST(ContentErrorsAll, EveryProblemOfARunIsListed) {
+    SourceCopy copy;
+    Json w = copy.json("tables/weapons.json");
+    w["weapons"][0]["magazine"] = 0;
+    w["weapons"][9]["critical"] = 101;
+    copy.put("tables/weapons.json", w);
+    Json l = copy.json("tables/levels.json");
+    l["levels"][4]["difficulty"] = 9;
+    copy.put("tables/levels.json", l);
+    RunResult r = runContent(copy.src(), copy.out());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("/weapons/0/magazine"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("/weapons/9/critical: 101 is out of range (0 to 100)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("/levels/4/difficulty: 9 is out of range (1 to 3)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("3 problems in the sources"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(copy.out()));
+}
+
+TEST(ContentErrorsAll, MissingSourceFolderAndBadArguments) {
+    TempDir dir;
+    RunResult r = runContent(dir.file("nowhere"), dir.file("res"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("the source folder does not exist"), std::string::npos) << r.output;
+    RunResult usage = runCommand(shellQuote(contentTool()) + " --src");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.output.find("usage: tamsk-content"), std::string::npos);
+}
+
+} // namespace
+} // namespace tamsk_test

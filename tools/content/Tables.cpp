@@ -1,0 +1,168 @@
+// Tables.cpp: the weapon, armour and level tables ("weapon.bin", "armour.bin", "level.bin").
+#include <string>
+#include <vector>
+
+#include "tools/content/Build.h"
+
+#include "tools/formats/ProgressTables.h"
+
+namespace TamskContent {
+
+namespace {
+
+// Limits come from the game: the play screen and the shop handle at most 10 weapons and 4
+// armours, the level select and its story table 16 levels; the scope shows 10 cartridges.
+constexpr int MAX_WEAPONS = 10;
+constexpr int MAX_ARMOURS = 4;
+constexpr int MAX_LEVELS = 16;
+constexpr int MAX_COINS = 100000000;
+
+struct Weapon {
+    std::string name;
+    int damage, critical, fireInterval, magazine, durability;
+    bool automatic;
+    int price;
+    std::vector<int> ratings;
+};
+
+struct Armour {
+    std::string name;
+    int durability, price;
+};
+
+struct Level {
+    int killTarget, timeLimit, difficulty, reward;
+};
+
+std::vector<Weapon> loadWeapons(Build& build) {
+    std::vector<Weapon> out;
+    const SourceFile* file = build.source("tables/weapons.json");
+    if (!file) return out;
+    Node root = Node::root(*file, build.diag());
+    root.allowOnly({"weapons"});
+    Node list = root.field("weapons");
+    size_t n = list.array(1, MAX_WEAPONS, "weapons");
+    for (size_t i = 0; i < n; ++i) {
+        Node w = list.at(i);
+        w.allowOnly({"name", "damage", "critical", "fireInterval", "magazine", "durability", "automatic", "price",
+                     "ratings"});
+        Weapon x;
+        x.name = w.field("name").text();
+        x.damage = w.field("damage").integer(1, 100000);
+        x.critical = w.field("critical").integer(0, 100);
+        x.fireInterval = w.field("fireInterval").integer(1, 300);
+        x.magazine = w.field("magazine").integer(1, 10);
+        // Each shot wears 2, so a weapon needs at least one shot's worth.
+        x.durability = w.field("durability").integer(2, 1000000);
+        x.automatic = w.field("automatic").boolean();
+        x.price = w.field("price").integer(0, MAX_COINS);
+        x.ratings = w.field("ratings").integers(4, 4, 0, 10);
+        out.push_back(x);
+    }
+    return out;
+}
+
+std::vector<Armour> loadArmours(Build& build) {
+    std::vector<Armour> out;
+    const SourceFile* file = build.source("tables/armour.json");
+    if (!file) return out;
+    Node root = Node::root(*file, build.diag());
+    root.allowOnly({"armours"});
+    Node list = root.field("armours");
+    size_t n = list.array(1, MAX_ARMOURS, "armours");
+    for (size_t i = 0; i < n; ++i) {
+        Node a = list.at(i);
+        a.allowOnly({"name", "durability", "price"});
+        Armour x;
+        x.name = a.field("name").text();
+        x.durability = a.field("durability").integer(1, 1000000);
+        x.price = a.field("price").integer(0, MAX_COINS);
+        out.push_back(x);
+    }
+    return out;
+}
+
+std::vector<Level> loadLevels(Build& build) {
+    std::vector<Level> out;
+    const SourceFile* file = build.source("tables/levels.json");
+    if (!file) return out;
+    Node root = Node::root(*file, build.diag());
+    root.allowOnly({"levels"});
+    Node list = root.field("levels");
+    size_t n = list.array(1, MAX_LEVELS, "levels");
+    for (size_t i = 0; i < n; ++i) {
+        Node l = list.at(i);
+        l.allowOnly({"killTarget", "timeLimit", "difficulty", "reward"});
+        Level x;
+        x.killTarget = l.field("killTarget").integer(1, 10000);
+        Node t = l.field("timeLimit");
+        x.timeLimit = t.integer(-1, 3600);
+        // A limit of 0 would show "0" from the start and never give the time star.
+        if (t.present() && t.raw()->is_number_integer() && x.timeLimit == 0)
+            t.error("0 is not a time limit; write -1 for a level without one");
+        x.difficulty = l.field("difficulty").integer(1, 3);
+        x.reward = l.field("reward").integer(0, MAX_COINS);
+        out.push_back(x);
+    }
+    return out;
+}
+
+} // namespace
+
+void buildTables(Build& build) {
+    std::vector<Weapon> weapons = loadWeapons(build);
+    std::vector<Armour> armours = loadArmours(build);
+    const size_t before = build.diag().errors().size();
+    std::vector<Level> levels = loadLevels(build);
+    build.facts().levelsKnown = build.diag().errors().size() == before;
+    build.facts().weaponCount = static_cast<int>(weapons.size());
+    build.facts().armourCount = static_cast<int>(armours.size());
+    build.facts().levelCount = static_cast<int>(levels.size());
+    if (!build.diag().ok()) return;
+
+    TamskFormats::WeaponTable wt;
+    for (size_t i = 0; i < weapons.size(); ++i) {
+        const Weapon& w = weapons[i];
+        TamskFormats::WeaponRow r;
+        r.id = static_cast<int32_t>(i);
+        r.damage = w.damage;
+        r.critChance = w.critical;
+        r.fireInterval = w.fireInterval;
+        r.magazine = w.magazine;
+        r.durability = w.durability;
+        r.autoFire = w.automatic ? 1 : 0;
+        r.price = w.price;
+        for (int k = 0; k < 4; ++k) r.ratings[k] = w.ratings[k];
+        wt.rows.push_back(r);
+    }
+    TamskFormats::ArmourTable at;
+    for (size_t i = 0; i < armours.size(); ++i) {
+        TamskFormats::ArmourRow r;
+        r.id = static_cast<int32_t>(i);
+        r.durability = armours[i].durability;
+        r.price = armours[i].price;
+        at.rows.push_back(r);
+    }
+    TamskFormats::LevelTable lt;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        TamskFormats::LevelRow r;
+        r.id = static_cast<int32_t>(i);
+        r.killTarget = levels[i].killTarget;
+        r.timeLimitSeconds = levels[i].timeLimit;
+        r.difficulty = levels[i].difficulty;
+        r.reward = levels[i].reward;
+        lt.rows.push_back(r);
+    }
+    std::vector<uint8_t> wb = TamskFormats::writeWeaponTable(wt);
+    std::vector<uint8_t> ab = TamskFormats::writeArmourTable(at);
+    std::vector<uint8_t> lb = TamskFormats::writeLevelTable(lt);
+    size_t total = wb.size() + ab.size() + lb.size();
+    build.emit("GameRes/weapon.bin", std::move(wb), "tables/weapons.json");
+    build.emit("GameRes/armour.bin", std::move(ab), "tables/armour.json");
+    build.emit("GameRes/level.bin", std::move(lb), "tables/levels.json");
+    build.summary("tables: weapon.bin " + std::to_string(weapons.size()) + " weapons, armour.bin " +
+                  std::to_string(armours.size()) + " armours, level.bin " + std::to_string(levels.size()) +
+                  " levels (" + bytesText(total) + ")");
+}
+
+} // namespace TamskContent

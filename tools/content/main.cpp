@@ -1,0 +1,50 @@
+// main.cpp: tamsk-content, which compiles the sources under content/ into a resource folder.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/content/Build.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: tamsk-content --src CONTENT_DIR --out RES_DIR [--quiet]\n"
+                 "  Compiles the human-readable sources into GameRes/, uiRes/ and music/ under RES_DIR.\n"
+                 "  Nothing is written when a source has a problem; every problem is listed.\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string src, out;
+    bool quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--src") && i + 1 < argc) src = argv[++i];
+        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+        else if (!std::strcmp(argv[i], "--quiet")) quiet = true;
+        else return usage();
+    }
+    if (src.empty() || out.empty()) return usage();
+
+    TamskContent::Diagnostics diag;
+    TamskContent::Build build(src, diag);
+    TamskContent::runStages(build);
+    if (!diag.ok()) {
+        for (const auto& e : diag.errors()) std::fprintf(stderr, "tamsk-content: %s\n", e.c_str());
+        std::fprintf(stderr, "tamsk-content: %zu problem%s in the sources; nothing was written\n",
+                     diag.errors().size(), diag.errors().size() == 1 ? "" : "s");
+        return 1;
+    }
+    std::string error;
+    if (!TamskContent::commitOutputs(build, out, error)) {
+        std::fprintf(stderr, "tamsk-content: %s; the resource folder was left as it was\n", error.c_str());
+        return 1;
+    }
+    if (!quiet) {
+        for (const auto& line : build.summaryLines()) std::printf("tamsk-content: %s\n", line.c_str());
+        std::printf("tamsk-content: %zu files in %s\n", build.outputs().size(), out.c_str());
+    }
+    return 0;
+}

@@ -52,6 +52,25 @@ void syncFolderOf(const std::string& path) {
     ::fsync(fd);
     ::close(fd);
 }
+
+// The three tables share one little-endian layout: a row count, then rows of ints.
+template <size_t N>
+int loadTable(const char* path, const char* name, const char* missing, std::vector<std::array<int, N>>& rows) {
+    rows.clear();
+    G_File* f = new G_File(path, G_File::FILE_OPEN_READ);
+    if (!f->getOpenSucc()) {
+        delete f;
+        G_ASSERT(false, missing);
+        return 0;
+    }
+    f->setEndian(G_File::FILE_ENDIAN_LITTLE);
+    const int count = rowsPresent(f, f->readInt(), 4 * N, name);
+    rows.resize(static_cast<size_t>(count));
+    for (auto& row : rows)
+        for (int& v : row) v = f->readInt();
+    delete f;
+    return count;
+}
 } // namespace
 
 const int G_HeroData::LOGIN_REWARD_VALUES[LOGIN_DAYS] = {3000, 5000, 10000, 20000, 30000, 40000, 50000};
@@ -440,18 +459,7 @@ void G_HeroData::freeLvPartInfo() {}
 
 void G_HeroData::loadWeaponData() {
     freeWeaponData();
-    G_File* f = new G_File(WEAPON_FILE, G_File::FILE_OPEN_READ);
-    if (!f->getOpenSucc()) {
-        delete f;
-        G_ASSERT(false, "can not open file [weapon.bin]!");
-        return;
-    }
-    f->setEndian(G_File::FILE_ENDIAN_LITTLE);
-    weaponNum = rowsPresent(f, f->readInt(), 4 * WEAPON_COLUMNS, "weapon.bin");
-    weaponData.resize(static_cast<size_t>(weaponNum));
-    for (auto& row : weaponData)
-        for (int& v : row) v = f->readInt();
-    delete f;
+    weaponNum = loadTable(WEAPON_FILE, "weapon.bin", "can not open file [weapon.bin]!", weaponData);
 }
 
 void G_HeroData::freeWeaponData() {
@@ -461,18 +469,7 @@ void G_HeroData::freeWeaponData() {
 
 void G_HeroData::loadArmourData() {
     freeArmourData();
-    G_File* f = new G_File(ARMOUR_FILE, G_File::FILE_OPEN_READ);
-    if (!f->getOpenSucc()) {
-        delete f;
-        G_ASSERT(false, "can not open file [armour.bin]!");
-        return;
-    }
-    f->setEndian(G_File::FILE_ENDIAN_LITTLE);
-    armourNum = rowsPresent(f, f->readInt(), 4 * ARMOUR_COLUMNS, "armour.bin");
-    armourData.resize(static_cast<size_t>(armourNum));
-    for (auto& row : armourData)
-        for (int& v : row) v = f->readInt();
-    delete f;
+    armourNum = loadTable(ARMOUR_FILE, "armour.bin", "can not open file [armour.bin]!", armourData);
 }
 
 void G_HeroData::freeArmourData() {
@@ -482,20 +479,8 @@ void G_HeroData::freeArmourData() {
 
 void G_HeroData::loadLevelData() {
     freeLevelData();
-    G_File* f = new G_File(LEVEL_FILE, G_File::FILE_OPEN_READ);
-    if (!f->getOpenSucc()) {
-        delete f;
-        G_ASSERT(false, "can not open file [level.bin]!");
-        return;
-    }
-    f->setEndian(G_File::FILE_ENDIAN_LITTLE);
-    levelNum = rowsPresent(f, f->readInt(), 4 * LEVEL_COLUMNS, "level.bin");
-    levelData.resize(static_cast<size_t>(levelNum));
-    for (auto& row : levelData) {
-        for (int& v : row) v = f->readInt();
-        row[2] = clampToInt(static_cast<int64_t>(row[2]) * 30); // seconds to frames
-    }
-    delete f;
+    levelNum = loadTable(LEVEL_FILE, "level.bin", "can not open file [level.bin]!", levelData);
+    for (auto& row : levelData) row[2] = clampToInt(static_cast<int64_t>(row[2]) * 30); // seconds to frames
 }
 
 void G_HeroData::freeLevelData() {

@@ -110,7 +110,6 @@ inline void put(uint32_t* dst, uint32_t texel, const TintInfo& tint) {
     }
 }
 
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Fixed point 16.16 from a double, kept far from overflow.
 inline int64_t fixed(double v) {

@@ -167,7 +167,7 @@ const BadSource CASES[] = {
          j["sceneStringIndex"] = 4;
          s.put("scenes/0.json", j);
      },
-     "scenes/0.json: /sceneStringIndex: there are 1 scene-string blocks"},
+     "scenes/0.json: /sceneStringIndex: scene/strings.json has 1 block"},
     {"UI layout without the game's forms",
      [](const SourceCopy& s) {
          Json j = s.json("ui/layout.json");

@@ -79,5 +79,7 @@ void buildAnimations(Build& build);
 
 // "1 234 bytes" style sizes for the summary lines.
 std::string bytesText(size_t n);
+// "1 scene", "3 scenes".
+std::string countText(size_t n, const std::string& noun);
 
 } // namespace TamskContent

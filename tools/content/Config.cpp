@@ -83,8 +83,8 @@ void buildConfig(Build& build) {
     std::vector<uint8_t> bytes = TamskFormats::writeConfigData(desc);
     size_t listed = 0;
     for (const auto& l : desc.sceneAnims) listed += l.empty() ? 0 : 1;
-    build.summary("config data: 0.gameres " + std::to_string(scenes) + " scenes (" + std::to_string(listed) +
-                  " with animations), " + std::to_string(desc.classes.size()) + " actor classes (" +
+    build.summary("config data: 0.gameres " + countText(static_cast<size_t>(scenes), "scene") + " (" +
+                  std::to_string(listed) + " with animations), " + std::to_string(desc.classes.size()) + " actor classes" + " (" +
                   bytesText(bytes.size()) + ")");
     build.emit("GameRes/0.gameres", std::move(bytes), "config.json");
 }

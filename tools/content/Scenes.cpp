@@ -171,11 +171,11 @@ void buildScenes(Build& build) {
         Node ssi = root.field("sceneStringIndex");
         sd.sceneStringIndex = ssi.integer(-1, S16_MAX);
         if (ssi.present() && sd.sceneStringIndex >= facts.sceneStringBlocks)
-            ssi.error("there are " + std::to_string(facts.sceneStringBlocks) + " scene-string blocks");
+            ssi.error("scene/strings.json has " + countText(facts.sceneStringBlocks, "block"));
         Node kmi = root.optional("keyMapIndex");
         sd.keyMapIndex = kmi.integerOr(-1, S16_MAX, -1);
         if (kmi.present() && sd.keyMapIndex >= facts.keyMapBlocks)
-            kmi.error("there are " + std::to_string(facts.keyMapBlocks) + " key-map blocks");
+            kmi.error("scene/keymaps.json has " + countText(facts.keyMapBlocks, "block"));
         TamskFormats::MapDesc map = loadMap(root.field("map"));
 
         std::map<int, ActorInfo> ids;
@@ -232,8 +232,8 @@ void buildScenes(Build& build) {
         actors += sd.actors.size();
     }
     if (scenes > 0)
-        build.summary("scenes: " + std::to_string(scenes) + " scenes with " + std::to_string(actors) +
-                      " actor records (.gamepoints, .gamemux, .gametxt1, .gametxt2; " + bytesText(bytes) + ")");
+        build.summary("scenes: " + countText(scenes, "scene") + " with " + countText(actors, "actor record") +
+                      " (.gamepoints, .gamemux, .gametxt1, .gametxt2; " + bytesText(bytes) + ")");
 }
 
 } // namespace TamskContent

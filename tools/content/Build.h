@@ -23,6 +23,8 @@ struct Facts {
     int sceneStringBlocks = 0;  // blocks in "4.gameres"
     int keyMapBlocks = 0;       // blocks in "3.gameres"
     std::set<int> classIds;     // class ids of the config's class table
+    // Level animations something refers to, with the first place that does ("file: pointer").
+    std::map<int, std::pair<std::string, std::string>> usedAnimations;
 };
 
 class Build {

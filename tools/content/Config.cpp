@@ -60,7 +60,10 @@ void buildConfig(Build& build) {
                 continue;
             }
             std::vector<int> ids = list.integers(0, 255, 0, desc.animCount - 1);
-            for (int id : ids) desc.sceneAnims[static_cast<size_t>(scene)].push_back(static_cast<int16_t>(id));
+            for (size_t i = 0; i < ids.size(); ++i) {
+                desc.sceneAnims[static_cast<size_t>(scene)].push_back(static_cast<int16_t>(ids[i]));
+                build.facts().usedAnimations.emplace(ids[i], std::make_pair(file->display, list.at(i).place()));
+            }
         }
     }
 

@@ -402,8 +402,11 @@ Json dialogueText(Walker& w, int extra, const std::string& what) {
     int len = w.i32("the length of " + what);
     if (len < 0) throw Damaged("negative length " + std::to_string(len) + " of " + what);
     std::vector<uint8_t> raw = w.bytes(len + extra, what);
+    std::string text(raw.begin(), raw.begin() + len);
+    // The usual trailing bytes are zeros; anything else is shown beside the text.
+    if (std::all_of(raw.begin() + len, raw.end(), [](uint8_t b) { return b == 0; })) return text;
     Json r;
-    r["text"] = std::string(raw.begin(), raw.begin() + len);
+    r["text"] = text;
     r["tail"] = std::vector<int>(raw.begin() + len, raw.end());
     return r;
 }

@@ -110,7 +110,6 @@ inline void put(uint32_t* dst, uint32_t texel, const TintInfo& tint) {
     }
 }
 
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 // Fixed point 16.16 from a double, kept far from overflow.
 inline int64_t fixed(double v) {
@@ -250,9 +249,11 @@ inline __m128i over4(__m128i s, __m128i d) {
 #endif
 
 struct AxisScratch {
-    std::vector<int32_t>& x0;
-    std::vector<int32_t>& x1;
-    std::vector<uint64_t>& fx; // the weight four times, one 16-bit lane per channel
+    // Per framebuffer column: the first of the two neighbouring texels it reads, and the weights
+    // of the two (256 - f four times, then f four times, one 16-bit lane per channel). At the
+    // texture's edges the pair is moved inside and the weight put on the clamped texel.
+    std::vector<int32_t>& pair;
+    std::vector<uint64_t>& weights;
     std::vector<uint32_t>* rows; // two
 };
 
@@ -260,10 +261,9 @@ class AxisSpans {
 public:
     AxisSpans(const TexView& tex, AxisScratch scratch, int width) : tex_(tex), k_(scratch) {
         const size_t w = static_cast<size_t>(width);
-        if (k_.x0.size() < w) {
-            k_.x0.resize(w);
-            k_.x1.resize(w);
-            k_.fx.resize(w);
+        if (k_.pair.size() < w) {
+            k_.pair.resize(w);
+            k_.weights.resize(2 * w);
             k_.rows[0].resize(w);
             k_.rows[1].resize(w);
         }
@@ -279,9 +279,17 @@ public:
             int64_t v = s;
             for (int i = 0; i < n; ++i, v += ds) {
                 const int64_t sx = v >> 16;
-                k_.x0[i] = static_cast<int32_t>(std::clamp<int64_t>(sx, 0, tex_.w - 1));
-                k_.x1[i] = static_cast<int32_t>(std::clamp<int64_t>(sx + 1, 0, tex_.w - 1));
-                k_.fx[i] = (static_cast<uint64_t>(v >> 8) & 0xFF) * 0x0001000100010001ull;
+                int64_t f = (v >> 8) & 0xFF, p = sx;
+                if (tex_.w < 2 || sx < 0) {
+                    p = 0;
+                    f = 0;
+                } else if (sx > tex_.w - 2) {
+                    p = tex_.w - 2;
+                    f = 256;
+                }
+                k_.pair[i] = static_cast<int32_t>(p);
+                k_.weights[2 * i] = static_cast<uint64_t>(256 - f) * 0x0001000100010001ull;
+                k_.weights[2 * i + 1] = static_cast<uint64_t>(f) * 0x0001000100010001ull;
             }
         }
         const int64_t ty = t >> 16;
@@ -303,28 +311,28 @@ private:
         slotY_[k] = y;
         uint32_t* out = k_.rows[k].data();
         const uint8_t* src = tex_.row(y);
-        const int32_t* x0 = k_.x0.data();
-        const int32_t* x1 = k_.x1.data();
-        const uint64_t* fx = k_.fx.data();
+        const int32_t* pair = k_.pair.data();
+        const uint64_t* w = k_.weights.data();
         int i = 0;
 #if defined(__SSE2__)
-        const __m128i k256 = _mm_set1_epi16(256), z = _mm_setzero_si128();
-        for (; i + 4 <= n_; i += 4) {
-            const __m128i a = _mm_setr_epi32(static_cast<int>(load32(src + x0[i] * 4)), static_cast<int>(load32(src + x0[i + 1] * 4)),
-                                             static_cast<int>(load32(src + x0[i + 2] * 4)), static_cast<int>(load32(src + x0[i + 3] * 4)));
-            const __m128i b = _mm_setr_epi32(static_cast<int>(load32(src + x1[i] * 4)), static_cast<int>(load32(src + x1[i + 1] * 4)),
-                                             static_cast<int>(load32(src + x1[i + 2] * 4)), static_cast<int>(load32(src + x1[i + 3] * 4)));
-            const __m128i f01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + i));
-            const __m128i f23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + i + 2));
-            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, z), _mm_sub_epi16(k256, f01)),
-                                                            _mm_mullo_epi16(_mm_unpacklo_epi8(b, z), f01)), 8);
-            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, z), _mm_sub_epi16(k256, f23)),
-                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(b, z), f23)), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        if (tex_.w >= 2) {
+            const __m128i z = _mm_setzero_si128();
+            auto two = [&](int j) {
+                __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + pair[j] * 4)), z);
+                __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + pair[j + 1] * 4)), z);
+                p0 = _mm_mullo_epi16(p0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2 * j)));
+                p1 = _mm_mullo_epi16(p1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2 * j + 2)));
+                return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)), 8);
+            };
+            for (; i + 4 <= n_; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(two(i), two(i + 2)));
         }
 #endif
-        for (; i < n_; ++i)
-            out[i] = lerp(load32(src + x0[i] * 4), load32(src + x1[i] * 4), static_cast<uint32_t>(fx[i] & 0xFF));
+        for (; i < n_; ++i) {
+            const uint32_t f = static_cast<uint32_t>(w[2 * i + 1] & 0x1FF);
+            const uint32_t a = load32(src + pair[i] * 4);
+            out[i] = f == 0 ? a : lerp(a, load32(src + (pair[i] + 1) * 4), f);
+        }
         return out;
     }
 
@@ -430,7 +438,7 @@ void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
         const TintInfo tint = tintFor(q.tl.color);
         if (tint.t[3] == 0 && tint.mode != Tint::Saturating) return; // fully faded: adds nothing
         const int64_t ds = fixed(S.a), dt = fixed(T.a);
-        AxisSpans axis(tex, AxisScratch{spanX0_, spanX1_, spanFx_, spanRows_}, W);
+        AxisSpans axis(tex, AxisScratch{spanPair_, spanWeights_, spanRows_}, W);
         scanConvex(xs, ys, 4, W, H, [&](int j, int i0, int i1) {
             const double yc = j + 0.5, xc = i0 + 0.5;
             int64_t s = fixed(S.at(xc, yc)), t = fixed(T.at(xc, yc));

@@ -7,8 +7,12 @@
 
 #include "Classes/Data/AnimData.h"
 #include "Classes/Data/G_AnimMLG.h"
+#include "Classes/Data/G_BaseData.h"
 #include "Classes/Data/G_ConfigData.h"
 #include "Classes/Data/G_HeroData.h"
+#include "Classes/Data/G_Map.h"
+#include "Classes/Data/G_SceneData.h"
+#include "Classes/Data/G_ScriptData.h"
 #include "Classes/UI/UI_Data.h"
 #include "plat/Clock.h"
 #include "plat/FileUtils.h"
@@ -24,6 +28,8 @@ namespace fs = std::filesystem;
 const char* const EXPECTED_FILES[] = {
     "GameRes/weapon.bin", "GameRes/armour.bin", "GameRes/level.bin", "GameRes/0.gameres",
     "GameRes/5.gameres",  "GameRes/show.gameshowi", "GameRes/show.xy", "GameRes/0.gifac", "GameRes/0.omd",
+    "GameRes/2.gameres",  "GameRes/3.gameres", "GameRes/4.gameres", "GameRes/7.gameres",
+    "GameRes/0.gamepoints", "GameRes/0.gamemux", "GameRes/0.gametxt1", "GameRes/0.gametxt2",
 };
 
 // Reads the built folder through the game, with the record and the UI data made afresh.
@@ -168,6 +174,83 @@ TEST_F(BuiltResources, UiLayoutHasEveryFormOfTheGame) {
     Tamsk::UI_Data* ui = Tamsk::UI_Data::getShared();
     ASSERT_EQ(ui->getFCnt(), static_cast<int>(layout["forms"].size()));
     for (int f = 0; f < ui->getFCnt(); ++f) EXPECT_EQ(ui->getBCnt(f), static_cast<int>(layout["forms"][f]["blocks"].size()));
+}
+
+TEST_F(BuiltResources, SampleSceneLoadsThroughTheLevelReaders) {
+    Json scene = source("scenes/0.json");
+    LogCapture log;
+    Tamsk::G_Map map(0);
+    const Json& rows = scene["map"]["physics"];
+    ASSERT_EQ(map.getRows(), static_cast<int>(rows.size()));
+    ASSERT_EQ(map.getColumns(), static_cast<int>(rows[0].get<std::string>().size()));
+    EXPECT_EQ(map.getMap_W(), map.getColumns() * scene["map"]["tileWidth"].get<int>());
+    EXPECT_EQ(map.getMap_H(), map.getRows() * scene["map"]["tileHeight"].get<int>());
+    for (int r = 0; r < map.getRows(); ++r) {
+        const std::string row = rows[r].get<std::string>();
+        for (int c = 0; c < map.getColumns(); ++c) {
+            EXPECT_EQ(map.isBlockArea(c, r), row[c] == '#' || row[c] == '=') << c << "," << r;
+            EXPECT_EQ(map.inDangerArea(c, r), row[c] == '!') << c << "," << r;
+            EXPECT_EQ(map.inDeadArea(c, r), row[c] == 'x') << c << "," << r;
+        }
+    }
+
+    Tamsk::G_SceneData data(0);
+    const Json& actors = scene["actors"];
+    ASSERT_EQ(data.getActorCount(), static_cast<int>(actors.size()));
+    for (int i = 0; i < data.getActorCount(); ++i) {
+        const short* w = data.getActorRecord(i);
+        const Json& a = actors[i];
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w[0], a["class"].get<int>());
+        EXPECT_EQ(w[1], a["id"].get<int>());
+        EXPECT_NE(w[2] & 2, 0) << "every sample actor spawns";
+        EXPECT_EQ(w[6], a["anim"].get<int>());
+        EXPECT_EQ(w[8], a["x"].get<int>());
+        EXPECT_EQ(w[9], a["y"].get<int>());
+        if (a.contains("params")) {
+            ASSERT_EQ(data.getActorWordCount(i), Tamsk::G_SceneData::ACTOR_RECORD_READ_WORDS);
+            EXPECT_EQ(w[15], a["params"]["health"].get<int>());
+            EXPECT_EQ(w[23], a["params"].value("hostage", -1));
+        }
+    }
+    EXPECT_EQ(data.getTrailerCount(), static_cast<int>(scene["trailers"].size()));
+    EXPECT_EQ(data.getSceneStringCount(), static_cast<int>(source("scene/strings.json")["blocks"][0].size()));
+    EXPECT_EQ(data.getKeyMapArrayCount(), static_cast<int>(source("scene/keymaps.json")["blocks"][0].size()));
+
+    Tamsk::G_ScriptData script(0);
+    ASSERT_EQ(script.getDialogueGroups().size(), scene["dialogue"].size());
+    const std::string first = scene["dialogue"][0]["first"][0].get<std::string>();
+    const std::vector<char>& text = script.getDialogueGroups()[0].firstTexts.at(0);
+    ASSERT_EQ(text.size(), first.size() + 2);
+    EXPECT_EQ(std::string(text.begin(), text.begin() + static_cast<long>(first.size())), first);
+    ASSERT_EQ(script.getStatements().size(), scene["statements"].size());
+    EXPECT_EQ(script.getStatements()[0].words.size(), scene["statements"][0]["words"].size());
+    Json choices = source("script/choices.json")["choices"];
+    ASSERT_EQ(script.getChoices().size(), choices.size());
+    EXPECT_EQ(script.getChoices()[0].options.size(), choices[0]["options"].size());
+    EXPECT_FALSE(log.contains("Assert failed")) << log.lines().back();
+}
+
+TEST_F(BuiltResources, BaseDataIsReadToItsLastByte) {
+    Json base = source("base.json");
+    LogCapture log;
+    Tamsk::G_BaseData data;
+    EXPECT_EQ(data.getBytesRead(), fs::file_size(builtResDir() + "/GameRes/2.gameres"));
+    for (int l = 0; l < 3; ++l) EXPECT_EQ(data.getNames(l).size(), base["names"][l].size());
+    ASSERT_EQ(data.getStates().size(), base["states"].size());
+    EXPECT_EQ(data.getStates()[1].values[1], base["states"][1]["values"][1].get<int>());
+    ASSERT_EQ(data.getSkills().size(), base["skills"].size());
+    EXPECT_EQ(data.getSkills()[0].props.size(), base["skills"][0]["properties"].size());
+    EXPECT_EQ(data.getSkills()[0].states.size(), 2 * base["skills"][0]["states"].size());
+    EXPECT_EQ(data.getEquips().size(), base["equipment"].size());
+    EXPECT_EQ(data.getGoods().size(), base["goods"].size());
+    ASSERT_EQ(data.getJobs().size(), base["jobs"].size());
+    EXPECT_EQ(data.getJobs()[0].pairs.size(), 2 * base["jobs"][0]["pairs"].size());
+    EXPECT_EQ(data.getRoles().size(), base["roles"].size());
+    EXPECT_EQ(data.getDealers().size(), base["dealers"].size());
+    ASSERT_EQ(data.getMonsters().size(), base["monsters"].size());
+    EXPECT_EQ(data.getMonsters()[0].values[1], base["monsters"][0]["values"][1].get<int>());
+    EXPECT_FALSE(log.contains("Assert failed"));
 }
 
 TEST(ContentDeterminism, TwoBuildsOfTheSameSourcesAreByteIdentical) {

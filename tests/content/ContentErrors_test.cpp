@@ -123,6 +123,69 @@ const BadSource CASES[] = {
          s.put("anims/0.json", j);
      },
      "anims/0.json: /frames/1/placements/0/ref: 9 is out of range (0 to 2)"},
+    {"scene beyond the level table",
+     [](const SourceCopy& s) { std::filesystem::copy_file(s.file("scenes/0.json"), s.file("scenes/40.json")); },
+     "scenes/40.json: /: scene 40 is beyond the 32 scenes of the level table"},
+    {"actor of a class the config does not have",
+     [](const SourceCopy& s) {
+         Json j = s.json("scenes/0.json");
+         j["actors"][2]["class"] = 9;
+         s.put("scenes/0.json", j);
+     },
+     "scenes/0.json: /actors/2/class: class 9 is not in the config's class table"},
+    {"actor id used twice",
+     [](const SourceCopy& s) {
+         Json j = s.json("scenes/0.json");
+         j["actors"][1]["id"] = 1;
+         s.put("scenes/0.json", j);
+     },
+     "scenes/0.json: /actors/1/id: actor id 1 is used twice"},
+    {"linked hostage that is not there",
+     [](const SourceCopy& s) {
+         Json j = s.json("scenes/0.json");
+         j["actors"][2]["params"]["hostage"] = 77;
+         s.put("scenes/0.json", j);
+     },
+     "scenes/0.json: /actors/2/params/hostage: no actor of this scene has the id 77"},
+    {"ragged map row",
+     [](const SourceCopy& s) {
+         Json j = s.json("scenes/0.json");
+         j["map"]["physics"][4] = "....";
+         s.put("scenes/0.json", j);
+     },
+     "scenes/0.json: /map/physics/4: 4 cells, but row 0 has 25"},
+    {"unknown map cell",
+     [](const SourceCopy& s) {
+         Json j = s.json("scenes/0.json");
+         j["map"]["physics"][0] = "...?.....................";
+         s.put("scenes/0.json", j);
+     },
+     "scenes/0.json: /map/physics/0: column 3: '?' is not a physics cell"},
+    {"scene-string block that does not exist",
+     [](const SourceCopy& s) {
+         Json j = s.json("scenes/0.json");
+         j["sceneStringIndex"] = 4;
+         s.put("scenes/0.json", j);
+     },
+     "scenes/0.json: /sceneStringIndex: scene/strings.json has 1 block"},
+    {"animation without a source",
+     [](const SourceCopy& s) {
+         Json j = s.json("config.json");
+         j["animationCount"] = 3;
+         j["sceneAnimations"]["5"] = {0, 2};
+         s.put("config.json", j);
+     },
+     "config.json: /sceneAnimations/5/1: animation 2 has no source anims/2.json"},
+    {"sheet without a source",
+     [](const SourceCopy& s) {
+         Json c = s.json("config.json");
+         c["sheetCount"] = 2;
+         s.put("config.json", c);
+         Json j = s.json("anims/0.json");
+         j["sheets"] = {0, 1};
+         s.put("anims/0.json", j);
+     },
+     "anims/0.json: /sheets/1: sheet 1 has no source sheets/1.json"},
     {"UI layout without the game's forms",
      [](const SourceCopy& s) {
          Json j = s.json("ui/layout.json");

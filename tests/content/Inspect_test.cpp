@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "tests/content/ContentTool.h"
+#include "tools/formats/ByteWriter.h"
 #include "tools/formats/SaveRecord.h"
 
 namespace tamsk_test {
@@ -129,6 +131,65 @@ TEST_F(InspectRoundTrip, UiLayoutComesBackAsWritten) {
     EXPECT_EQ(anims["kind"], "UI animations");
 }
 
+// Every field a source gives comes back under the same name; fields the source leaves out are
+// the writer's defaults and are not compared.
+void expectSubset(const Json& source, const Json& got, const std::string& where) {
+    if (source.is_object()) {
+        for (auto it = source.begin(); it != source.end(); ++it) {
+            if (it.key()[0] == '_') continue;
+            ASSERT_TRUE(got.contains(it.key())) << where << "/" << it.key();
+            expectSubset(it.value(), got[it.key()], where + "/" + it.key());
+        }
+    } else if (source.is_array()) {
+        ASSERT_TRUE(got.is_array()) << where;
+        ASSERT_EQ(got.size(), source.size()) << where;
+        for (size_t i = 0; i < source.size(); ++i) expectSubset(source[i], got[i], where + "/" + std::to_string(i));
+    } else {
+        EXPECT_EQ(got, source) << where;
+    }
+}
+
+TEST_F(InspectRoundTrip, WorldFilesComeBackAsWritten) {
+    expectSubset(source("base.json"), inspect("GameRes/2.gameres"), "base");
+    expectSubset(source("script/choices.json")["choices"], inspect("GameRes/7.gameres")["choices"], "choices");
+    Json strings = inspect("GameRes/4.gameres");
+    Json keys = inspect("GameRes/3.gameres");
+    Json sblocks = source("scene/strings.json")["blocks"];
+    Json kblocks = source("scene/keymaps.json")["blocks"];
+    ASSERT_EQ(strings["blocks"].size(), sblocks.size());
+    for (size_t b = 0; b < sblocks.size(); ++b) EXPECT_EQ(strings["blocks"][b]["strings"], sblocks[b]);
+    ASSERT_EQ(keys["blocks"].size(), kblocks.size());
+    for (size_t b = 0; b < kblocks.size(); ++b) EXPECT_EQ(keys["blocks"][b]["arrays"], kblocks[b]);
+
+    Json scene = source("scenes/0.json");
+    expectSubset(scene["statements"], inspect("GameRes/0.gametxt1")["statements"], "statements");
+    expectSubset(scene["dialogue"], inspect("GameRes/0.gametxt2")["groups"], "dialogue");
+    Json points = inspect("GameRes/0.gamepoints");
+    EXPECT_EQ(points["sceneStringIndex"], scene["sceneStringIndex"]);
+    EXPECT_EQ(points["keyMapIndex"], scene["keyMapIndex"]);
+    expectSubset(scene["trailers"], points["trailers"], "trailers");
+    ASSERT_EQ(points["actors"].size(), scene["actors"].size());
+    for (size_t i = 0; i < scene["actors"].size(); ++i) {
+        const Json& a = scene["actors"][i];
+        const Json& w = points["actors"][i];
+        EXPECT_EQ(w[0], a["class"]);
+        EXPECT_EQ(w[1], a["id"]);
+        EXPECT_EQ(w[4], a["depth"]);
+        EXPECT_EQ(w[7], a["action"]);
+        EXPECT_EQ((Json{w[10], w[11], w[12], w[13]}), a["box"]);
+    }
+    const std::map<char, int> legend = {{'.', 0}, {'#', 1}, {'=', 2}, {'o', 3}, {'!', 7}, {'x', 10}};
+    Json map = inspect("GameRes/0.gamemux");
+    EXPECT_EQ(map["tileWidth"], scene["map"]["tileWidth"]);
+    const Json& rows = scene["map"]["physics"];
+    ASSERT_EQ(map["physics"].size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::vector<int> codes;
+        for (char c : rows[r].get<std::string>()) codes.push_back(legend.at(c));
+        EXPECT_EQ(map["physics"][r], codes) << "row " << r;
+    }
+}
+
 TEST_F(InspectRoundTrip, SaveRecordReadsAgainstItsTables) {
     std::vector<int32_t> weaponFull, armourFull;
     const Json weapons = source("tables/weapons.json")["weapons"];
@@ -170,6 +231,30 @@ TEST_F(InspectRoundTrip, SaveRecordReadsAgainstItsTables) {
     EXPECT_EQ(runInspect({shortPath}, shortRec, "--tables " + shellQuote(res())).status, 1);
     EXPECT_NE(shortRec["damaged"].get<std::string>().find("the file ends at byte 300"), std::string::npos)
         << shortRec.dump();
+}
+
+TEST(InspectReports, WideOffsetsTravelInASpritePositionFileThatCoversTheAnimation) {
+    SourceCopy copy;
+    Json anim = copy.json("anims/0.json");
+    anim["frames"][3]["placements"][0]["dx"] = 300; // beyond the packed word's nine bits
+    copy.put("anims/0.json", anim);
+    RunResult r = runContent(copy.src(), copy.out());
+    ASSERT_EQ(r.status, 0) << r.output;
+    Json xy;
+    ASSERT_EQ(runInspect({copy.out() + "/GameRes/0.xy"}, xy).status, 0) << xy.dump();
+    ASSERT_EQ(xy["placements"], 7);
+    ASSERT_EQ(xy["positions"].size(), 7u);
+    EXPECT_EQ(xy["positions"][6], (Json{300, -32}));
+    EXPECT_EQ(xy["positions"][0], (Json{-16, -80}));
+
+    // Cut short, the file no longer covers the animation beside it.
+    std::vector<unsigned char> bytes = folderBytes(copy.out() + "/GameRes")["0.xy"];
+    bytes.resize(16);
+    TamskFormats::writeFile(copy.out() + "/GameRes/0.xy", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    Json cut;
+    EXPECT_EQ(runInspect({copy.out() + "/GameRes/0.xy"}, cut).status, 1);
+    EXPECT_NE(cut.value("damaged", "").find("holds 2 positions but 0.gifac has 7 placements"), std::string::npos)
+        << cut.dump();
 }
 
 TEST(InspectReports, DamagedUnknownAndUnreadableFilesAreNamedAsSuch) {

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tests/content/ContentTool.h"
+#include "tools/formats/ByteWriter.h"
 #include "tools/formats/SaveRecord.h"
 
 namespace tamsk_test {
@@ -230,6 +231,30 @@ TEST_F(InspectRoundTrip, SaveRecordReadsAgainstItsTables) {
     EXPECT_EQ(runInspect({shortPath}, shortRec, "--tables " + shellQuote(res())).status, 1);
     EXPECT_NE(shortRec["damaged"].get<std::string>().find("the file ends at byte 300"), std::string::npos)
         << shortRec.dump();
+}
+
+TEST(InspectReports, WideOffsetsTravelInASpritePositionFileThatCoversTheAnimation) {
+    SourceCopy copy;
+    Json anim = copy.json("anims/0.json");
+    anim["frames"][3]["placements"][0]["dx"] = 300; // beyond the packed word's nine bits
+    copy.put("anims/0.json", anim);
+    RunResult r = runContent(copy.src(), copy.out());
+    ASSERT_EQ(r.status, 0) << r.output;
+    Json xy;
+    ASSERT_EQ(runInspect({copy.out() + "/GameRes/0.xy"}, xy).status, 0) << xy.dump();
+    ASSERT_EQ(xy["placements"], 7);
+    ASSERT_EQ(xy["positions"].size(), 7u);
+    EXPECT_EQ(xy["positions"][6], (Json{300, -32}));
+    EXPECT_EQ(xy["positions"][0], (Json{-16, -80}));
+
+    // Cut short, the file no longer covers the animation beside it.
+    std::vector<unsigned char> bytes = folderBytes(copy.out() + "/GameRes")["0.xy"];
+    bytes.resize(16);
+    TamskFormats::writeFile(copy.out() + "/GameRes/0.xy", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    Json cut;
+    EXPECT_EQ(runInspect({copy.out() + "/GameRes/0.xy"}, cut).status, 1);
+    EXPECT_NE(cut.value("damaged", "").find("holds 2 positions but 0.gifac has 7 placements"), std::string::npos)
+        << cut.dump();
 }
 
 TEST(InspectReports, DamagedUnknownAndUnreadableFilesAreNamedAsSuch) {

@@ -204,7 +204,39 @@ struct TexView {
 template <Tint M>
 void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
                  const TintInfo& tint) {
-    for (int i = 0; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
+    int i = 0;
+#if defined(__SSE2__)
+    if (tex.w >= 2) {
+        // The same arithmetic as TexView::bilinear, reading each row's two texels as one pair
+        // (moved inside at the edges, with the weight on the clamped texel).
+        const __m128i z = _mm_setzero_si128();
+        for (; i < n; ++i, s += ds, t += dt) {
+            const int64_t sx = s >> 16, ty = t >> 16;
+            int64_t p = sx, f = (s >> 8) & 0xFF;
+            if (sx < 0) {
+                p = 0;
+                f = 0;
+            } else if (sx > tex.w - 2) {
+                p = tex.w - 2;
+                f = 256;
+            }
+            const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex.h - 1));
+            const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex.h - 1));
+            const int fy = y0 == y1 ? 0 : static_cast<int>((t >> 8) & 0xFF);
+            const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)), _mm_set1_epi16(static_cast<short>(f)));
+            __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y0) + p * 4)), z), w);
+            a = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
+            if (fy != 0) {
+                __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y1) + p * 4)), z), w);
+                b = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
+                a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                                 _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy)))), 8);
+            }
+            put<M>(dst + i, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))), tint);
+        }
+    }
+#endif
+    for (; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
 }
 
 // ---- rows of a quad without rotation ----

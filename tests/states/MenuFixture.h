@@ -27,6 +27,7 @@ public:
         float l, t, r, b;    // bounding box
         int alpha;           // vertex alpha 0..255 (opacity)
         int red;             // vertex red 0..255
+        float v0;            // top texture row drawn, 0..1 of the picture's height
         float cx() const { return (l + r) / 2; }
         float cy() const { return (t + b) / 2; }
         float w() const { return r - l; }
@@ -47,12 +48,13 @@ public:
     void drawQuads(const plat::Texture2D* texture, const plat::Quad* quads, int count) override {
         for (int i = 0; i < count; ++i) {
             const plat::Quad& q = quads[i];
-            Draw d{name(texture), 1e9f, 1e9f, -1e9f, -1e9f, q.tl.color.a, q.tl.color.r};
+            Draw d{name(texture), 1e9f, 1e9f, -1e9f, -1e9f, q.tl.color.a, q.tl.color.r, 1.0f};
             for (const plat::QuadVertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
                 plat::Vec2 p = transform().apply(v->x, v->y);
                 const float y = height() - p.y;
                 d.l = std::min(d.l, p.x); d.r = std::max(d.r, p.x);
                 d.t = std::min(d.t, y); d.b = std::max(d.b, y);
+                d.v0 = std::min(d.v0, v->v);
             }
             draws.push_back(d);
         }

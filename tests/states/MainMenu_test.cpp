@@ -7,6 +7,9 @@
 #include <array>
 
 #include "Classes/Data/G_HeroData.h"
+#include "Classes/Popup/Popup_About.h"
+#include "Classes/Popup/Popup_Help.h"
+#include "Classes/Tools/G_Button.h"
 #include "Classes/States/ST_MainMenu.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/UI/UI_Mgr.h"
@@ -485,6 +488,81 @@ TEST_F(MainMenu, WithoutPicturesOrPopupsTheMenuRunsAndNothingIsTouchable) {
     EXPECT_TRUE(frame->of("cover").empty());
     EXPECT_TRUE(host->logContains("Assert failed: load image failed"));
     EXPECT_EQ(menu->getPressed(), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The menu with the game's own help and about windows.
+class MainMenuWindows : public MainMenu {
+protected:
+    void SetUp() override {
+        MainMenu::SetUp();
+        ST_MainMenu::setPopupMaker(nullptr);
+        for (int i = 1; i <= 3; ++i) picture("help_" + std::to_string(i) + ".gifjpic", 40 + i, 24);
+        picture("common_bg.gifjpic", 48, 32);
+        picture("about_str.gifppic", 300, 200);
+        picture("b_cancel.gifppic", 50, 40);
+    }
+    // Taps the help until it has slid to its next page.
+    void leaf() {
+        tapAt(kNowhere);
+        host->step(16);
+    }
+};
+
+TEST_F(MainMenuWindows, HelpLeafsThreePagesAndClosesWhileTheMenuWaitsBehind) {
+    toCover();
+    host->step(1);
+    Popup_Help* help = Popup_Help::getShared();
+    tapAt(kButton[ST_MainMenu::BUTTON_HELP]);
+    ASSERT_TRUE(help->getPopup());
+    host->step(1);
+    EXPECT_EQ(frame->of("help_1").size(), 1u);
+    EXPECT_EQ(frame->of("cover").size(), 1u); // under it
+    tapAt(kButton[ST_MainMenu::BUTTON_START]); // turns the page instead of starting
+    EXPECT_EQ(states()->getNextStateId(), GAME_STATE_MAINMENU);
+    host->step(16);
+    EXPECT_EQ(help->getScroll(), 800);
+    leaf();
+    EXPECT_EQ(help->getScroll(), 1600);
+    leaf();
+    EXPECT_FALSE(help->getPopup());
+    tapAt(kButton[ST_MainMenu::BUTTON_START]);
+    EXPECT_EQ(states()->getNextStateId(), GAME_STATE_SELECTLV);
+}
+
+TEST_F(MainMenuWindows, TheBackKeyClosesTheRealWindowsBeforeItLeaves) {
+    ST_MainMenu* menu = toCover();
+    host->step(1);
+    tapAt(kButton[ST_MainMenu::BUTTON_HELP]);
+    host->key(TAMSK_KEY_BACK);
+    EXPECT_FALSE(Popup_Help::getShared()->getPopup());
+    tapAt(kButton[ST_MainMenu::BUTTON_ABOUT]);
+    ASSERT_TRUE(Popup_About::getShared()->getPopup());
+    host->step(1);
+    EXPECT_EQ(frame->of("about_str").size(), 1u);
+    host->key(TAMSK_KEY_BACK);
+    EXPECT_FALSE(Popup_About::getShared()->getPopup());
+    EXPECT_FALSE(menu->isExitRequested());
+    host->key(TAMSK_KEY_BACK);
+    host->step(1);
+    EXPECT_EQ(exitCalls(), kExitSequence);
+}
+
+TEST_F(MainMenuWindows, AboutClosesFromItsButton) {
+    toCover();
+    host->step(1);
+    tapAt(kButton[ST_MainMenu::BUTTON_ABOUT]);
+    G_Button* close = Popup_About::getShared()->getCloseButton();
+    ASSERT_NE(close, nullptr);
+    const G_Rect& area = close->getTouchArea();
+    EXPECT_EQ(area.getRectCX(), 800 - 50 * 3 / 5);
+    tapAt(Spot{float(area.getRectCX()), float(area.getRectCY())});
+    EXPECT_FALSE(Popup_About::getShared()->getPopup());
+    host->step(1);
+    EXPECT_TRUE(frame->of("about_str").empty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/UI/UI_Data.h"
 #include "hosts/headless/lib/TestHost.h"
 #include "plat/Director.h"
 #include "plat/Renderer.h"
@@ -107,6 +108,8 @@ protected:
     void start(int music = 1, int logo = 1, int moreGame = 1) {
         headless::TestHost::Options o;
         o.resourceDir = res_.dir().path();
+        // The UI data outlives a run of the game; this run reads this folder's.
+        Tamsk::UI_Data::purgeShared();
         host = std::make_unique<headless::TestHost>(o);
         host->setAllMethods(music, logo, moreGame);
         ASSERT_EQ(host->start(), TAMSK_OK);
@@ -116,6 +119,7 @@ protected:
     }
     void TearDown() override {
         host.reset(); // the game goes before the pictures' folder
+        Tamsk::UI_Data::purgeShared();
     }
     Tamsk::C_GameStateMgr* states() const { return Tamsk::C_GameStateMgr::getShared(); }
     Tamsk::GAME_STATE_ID current() const { return states()->getCurStateId(); }

@@ -4,6 +4,10 @@
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Tools.h"
 // Concrete states: one include per state as it lands.
+#include "Classes/States/ST_CG.h"
+#include "Classes/States/ST_Loading.h"
+#include "Classes/States/ST_Logo.h"
+#include "Classes/States/ST_MainMenu.h"
 
 namespace Tamsk {
 
@@ -55,17 +59,17 @@ G_GameState* newState(GAME_STATE_ID id) {
     switch (id) {
     case GAME_STATE_NONE: return new G_GameState();
 
-    case GAME_STATE_CG: return new G_GameState(); // ST_CG
+    case GAME_STATE_CG: return new ST_CG();
 
-    case GAME_STATE_LOGO: return new G_GameState(); // ST_Logo
+    case GAME_STATE_LOGO: return new ST_Logo();
 
-    case GAME_STATE_MAINMENU: return new G_GameState(); // ST_MainMenu
+    case GAME_STATE_MAINMENU: return new ST_MainMenu();
 
     case GAME_STATE_SELECTLV: return new G_GameState(); // ST_SelectLv
 
     case GAME_STATE_UI: return new G_GameState(); // ST_UI
 
-    case GAME_STATE_LOADING: return new G_GameState(); // ST_Loading
+    case GAME_STATE_LOADING: return new ST_Loading();
 
     case GAME_STATE_RUNNING: return new G_GameState(); // ST_Running
 

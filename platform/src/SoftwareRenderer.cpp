@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "plat/PngFile.h"
 #include "plat/Texture2D.h"
@@ -204,7 +207,39 @@ struct TexView {
 template <Tint M>
 void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
                  const TintInfo& tint) {
-    for (int i = 0; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
+    int i = 0;
+#if defined(__SSE2__)
+    if (tex.w >= 2) {
+        // The same arithmetic as TexView::bilinear, reading each row's two texels as one pair
+        // (moved inside at the edges, with the weight on the clamped texel).
+        const __m128i z = _mm_setzero_si128();
+        for (; i < n; ++i, s += ds, t += dt) {
+            const int64_t sx = s >> 16, ty = t >> 16;
+            int64_t p = sx, f = (s >> 8) & 0xFF;
+            if (sx < 0) {
+                p = 0;
+                f = 0;
+            } else if (sx > tex.w - 2) {
+                p = tex.w - 2;
+                f = 256;
+            }
+            const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex.h - 1));
+            const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex.h - 1));
+            const int fy = y0 == y1 ? 0 : static_cast<int>((t >> 8) & 0xFF);
+            const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)), _mm_set1_epi16(static_cast<short>(f)));
+            __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y0) + p * 4)), z), w);
+            a = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
+            if (fy != 0) {
+                __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y1) + p * 4)), z), w);
+                b = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
+                a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                                 _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy)))), 8);
+            }
+            put<M>(dst + i, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))), tint);
+        }
+    }
+#endif
+    for (; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
 }
 
 // ---- rows of a quad without rotation ----
@@ -248,10 +283,68 @@ inline __m128i over4(__m128i s, __m128i d) {
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same blend eight pixels at a time where the processor has AVX2 (chosen at run time; the
+// results are identical to the four-pixel path). Unpacking and packing stay within 128-bit lanes,
+// so pixels keep their order.
+#define TAMSK_AVX2 __attribute__((target("avx2")))
+TAMSK_AVX2 inline __m256i div255x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+TAMSK_AVX2 int blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
+                         bool white) {
+    const __m256i z = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+    const __m256i f = _mm256_set1_epi16(static_cast<short>(fy)), g = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
+    const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        if (fy != 0) {
+            const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+            const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), g),
+                                                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(o, z), f)), 8);
+            const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), g),
+                                                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(o, z), f)), 8);
+            src = _mm256_packus_epi16(lo, hi);
+        }
+        if (!white) {
+            const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), t16));
+            const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
+            src = _mm256_packus_epi16(lo, hi);
+        }
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1) {
+            _mm256_storeu_si256(d, src);
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) == -1) continue;
+        const __m256i dv = _mm256_loadu_si256(d);
+        const __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
+        const __m256i ilo = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+        const __m256i ihi = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+        const __m256i lo = _mm256_add_epi16(slo, div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), ilo)));
+        const __m256i hi = _mm256_add_epi16(shi, div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), ihi)));
+        _mm256_storeu_si256(d, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 struct AxisScratch {
-    std::vector<int32_t>& x0;
-    std::vector<int32_t>& x1;
-    std::vector<uint64_t>& fx; // the weight four times, one 16-bit lane per channel
+    // Per framebuffer column: the first of the two neighbouring texels it reads, and the weights
+    // of the two (256 - f four times, then f four times, one 16-bit lane per channel). At the
+    // texture's edges the pair is moved inside and the weight put on the clamped texel.
+    std::vector<int32_t>& pair;
+    std::vector<uint64_t>& weights;
     std::vector<uint32_t>* rows; // two
 };
 
@@ -259,10 +352,9 @@ class AxisSpans {
 public:
     AxisSpans(const TexView& tex, AxisScratch scratch, int width) : tex_(tex), k_(scratch) {
         const size_t w = static_cast<size_t>(width);
-        if (k_.x0.size() < w) {
-            k_.x0.resize(w);
-            k_.x1.resize(w);
-            k_.fx.resize(w);
+        if (k_.pair.size() < w) {
+            k_.pair.resize(w);
+            k_.weights.resize(2 * w);
             k_.rows[0].resize(w);
             k_.rows[1].resize(w);
         }
@@ -278,9 +370,17 @@ public:
             int64_t v = s;
             for (int i = 0; i < n; ++i, v += ds) {
                 const int64_t sx = v >> 16;
-                k_.x0[i] = static_cast<int32_t>(std::clamp<int64_t>(sx, 0, tex_.w - 1));
-                k_.x1[i] = static_cast<int32_t>(std::clamp<int64_t>(sx + 1, 0, tex_.w - 1));
-                k_.fx[i] = (static_cast<uint64_t>(v >> 8) & 0xFF) * 0x0001000100010001ull;
+                int64_t f = (v >> 8) & 0xFF, p = sx;
+                if (tex_.w < 2 || sx < 0) {
+                    p = 0;
+                    f = 0;
+                } else if (sx > tex_.w - 2) {
+                    p = tex_.w - 2;
+                    f = 256;
+                }
+                k_.pair[i] = static_cast<int32_t>(p);
+                k_.weights[2 * i] = static_cast<uint64_t>(256 - f) * 0x0001000100010001ull;
+                k_.weights[2 * i + 1] = static_cast<uint64_t>(f) * 0x0001000100010001ull;
             }
         }
         const int64_t ty = t >> 16;
@@ -302,34 +402,37 @@ private:
         slotY_[k] = y;
         uint32_t* out = k_.rows[k].data();
         const uint8_t* src = tex_.row(y);
-        const int32_t* x0 = k_.x0.data();
-        const int32_t* x1 = k_.x1.data();
-        const uint64_t* fx = k_.fx.data();
+        const int32_t* pair = k_.pair.data();
+        const uint64_t* w = k_.weights.data();
         int i = 0;
 #if defined(__SSE2__)
-        const __m128i k256 = _mm_set1_epi16(256), z = _mm_setzero_si128();
-        for (; i + 4 <= n_; i += 4) {
-            const __m128i a = _mm_setr_epi32(static_cast<int>(load32(src + x0[i] * 4)), static_cast<int>(load32(src + x0[i + 1] * 4)),
-                                             static_cast<int>(load32(src + x0[i + 2] * 4)), static_cast<int>(load32(src + x0[i + 3] * 4)));
-            const __m128i b = _mm_setr_epi32(static_cast<int>(load32(src + x1[i] * 4)), static_cast<int>(load32(src + x1[i + 1] * 4)),
-                                             static_cast<int>(load32(src + x1[i + 2] * 4)), static_cast<int>(load32(src + x1[i + 3] * 4)));
-            const __m128i f01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + i));
-            const __m128i f23 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fx + i + 2));
-            const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, z), _mm_sub_epi16(k256, f01)),
-                                                            _mm_mullo_epi16(_mm_unpacklo_epi8(b, z), f01)), 8);
-            const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, z), _mm_sub_epi16(k256, f23)),
-                                                            _mm_mullo_epi16(_mm_unpackhi_epi8(b, z), f23)), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        if (tex_.w >= 2) {
+            const __m128i z = _mm_setzero_si128();
+            auto two = [&](int j) {
+                __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + pair[j] * 4)), z);
+                __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + pair[j + 1] * 4)), z);
+                p0 = _mm_mullo_epi16(p0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2 * j)));
+                p1 = _mm_mullo_epi16(p1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2 * j + 2)));
+                return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)), 8);
+            };
+            for (; i + 4 <= n_; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(two(i), two(i + 2)));
         }
 #endif
-        for (; i < n_; ++i)
-            out[i] = lerp(load32(src + x0[i] * 4), load32(src + x1[i] * 4), static_cast<uint32_t>(fx[i] & 0xFF));
+        for (; i < n_; ++i) {
+            const uint32_t f = static_cast<uint32_t>(w[2 * i + 1] & 0x1FF);
+            const uint32_t a = load32(src + pair[i] * 4);
+            out[i] = f == 0 ? a : lerp(a, load32(src + (pair[i] + 1) * 4), f);
+        }
         return out;
     }
 
     static void blend(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const TintInfo& tint) {
         const bool white = tint.mode == Tint::White;
         int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (hasAvx2()) i = blendAvx2(dst, n, a, b, fy, tint.t, white);
+#endif
 #if defined(__SSE2__)
         const __m128i f = _mm_set1_epi16(static_cast<short>(fy)), g = _mm_set1_epi16(static_cast<short>(256 - fy));
         const __m128i t16 = _mm_setr_epi16(short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]),
@@ -429,7 +532,7 @@ void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
         const TintInfo tint = tintFor(q.tl.color);
         if (tint.t[3] == 0 && tint.mode != Tint::Saturating) return; // fully faded: adds nothing
         const int64_t ds = fixed(S.a), dt = fixed(T.a);
-        AxisSpans axis(tex, AxisScratch{spanX0_, spanX1_, spanFx_, spanRows_}, W);
+        AxisSpans axis(tex, AxisScratch{spanPair_, spanWeights_, spanRows_}, W);
         scanConvex(xs, ys, 4, W, H, [&](int j, int i0, int i1) {
             const double yc = j + 0.5, xc = i0 + 0.5;
             int64_t s = fixed(S.at(xc, yc)), t = fixed(T.at(xc, yc));

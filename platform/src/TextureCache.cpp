@@ -184,13 +184,16 @@ TextureCache& TextureCache::instance() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
+    if (failed_.count(name)) return nullptr;
     std::vector<unsigned char> bytes;
     if (!FileUtils::instance().readFile(name, bytes)) {
         log("[texture] missing picture %s", name.c_str());
+        failed_.insert(name);
         return nullptr;
     }
     Texture2D* tex = decode(bytes.data(), bytes.size(), name);
     if (tex) textures_[name] = tex;
+    else failed_.insert(name);
     return tex;
 }
 
@@ -232,6 +235,7 @@ Texture2D* TextureCache::decode(const unsigned char* bytes, size_t size, const s
 }
 
 void TextureCache::removeTextureForKey(const std::string& name) {
+    failed_.erase(name);
     auto it = textures_.find(name);
     if (it == textures_.end()) return;
     it->second->release();
@@ -241,6 +245,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
+    failed_.clear();
 }
 
 } // namespace plat

@@ -167,7 +167,25 @@ const BadSource CASES[] = {
          j["sceneStringIndex"] = 4;
          s.put("scenes/0.json", j);
      },
-     "scenes/0.json: /sceneStringIndex: there are 1 scene-string blocks"},
+     "scenes/0.json: /sceneStringIndex: scene/strings.json has 1 block"},
+    {"animation without a source",
+     [](const SourceCopy& s) {
+         Json j = s.json("config.json");
+         j["animationCount"] = 3;
+         j["sceneAnimations"]["5"] = {0, 2};
+         s.put("config.json", j);
+     },
+     "config.json: /sceneAnimations/5/1: animation 2 has no source anims/2.json"},
+    {"sheet without a source",
+     [](const SourceCopy& s) {
+         Json c = s.json("config.json");
+         c["sheetCount"] = 2;
+         s.put("config.json", c);
+         Json j = s.json("anims/0.json");
+         j["sheets"] = {0, 1};
+         s.put("anims/0.json", j);
+     },
+     "anims/0.json: /sheets/1: sheet 1 has no source sheets/1.json"},
     {"UI layout without the game's forms",
      [](const SourceCopy& s) {
          Json j = s.json("ui/layout.json");

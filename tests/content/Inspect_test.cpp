@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tests/content/ContentTool.h"
+#include "tools/formats/ByteWriter.h"
 #include "tools/formats/SaveRecord.h"
 
 namespace tamsk_test {
@@ -230,6 +231,64 @@ TEST_F(InspectRoundTrip, SaveRecordReadsAgainstItsTables) {
     EXPECT_EQ(runInspect({shortPath}, shortRec, "--tables " + shellQuote(res())).status, 1);
     EXPECT_NE(shortRec["damaged"].get<std::string>().find("the file ends at byte 300"), std::string::npos)
         << shortRec.dump();
+}
+
+TEST(InspectReports, WideOffsetsTravelInASpritePositionFileThatCoversTheAnimation) {
+    SourceCopy copy;
+    Json anim = copy.json("anims/0.json");
+    anim["frames"][3]["placements"][0]["dx"] = 300; // beyond the packed word's nine bits
+    copy.put("anims/0.json", anim);
+    RunResult r = runContent(copy.src(), copy.out());
+    ASSERT_EQ(r.status, 0) << r.output;
+    Json xy;
+    ASSERT_EQ(runInspect({copy.out() + "/GameRes/0.xy"}, xy).status, 0) << xy.dump();
+    ASSERT_EQ(xy["placements"], 7);
+    ASSERT_EQ(xy["positions"].size(), 7u);
+    EXPECT_EQ(xy["positions"][6], (Json{300, -32}));
+    EXPECT_EQ(xy["positions"][0], (Json{-16, -80}));
+
+    // Cut short, the file no longer covers the animation beside it.
+    std::vector<unsigned char> bytes = folderBytes(copy.out() + "/GameRes")["0.xy"];
+    bytes.resize(16);
+    TamskFormats::writeFile(copy.out() + "/GameRes/0.xy", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    Json cut;
+    EXPECT_EQ(runInspect({copy.out() + "/GameRes/0.xy"}, cut).status, 1);
+    EXPECT_NE(cut.value("damaged", "").find("holds 2 positions but 0.gifac has 7 placements"), std::string::npos)
+        << cut.dump();
+}
+
+// Cut and scrambled copies of every shipped file: each is reported (read or damaged), and the
+// inspector itself never fails under the sanitizers.
+TEST(InspectReports, CutAndScrambledFilesAreReportedNeverCrash) {
+    TempDir dir;
+    std::vector<std::string> files;
+    int n = 0;
+    for (const auto& [rel, bytes] : folderBytes(builtResDir())) {
+        const std::string name = std::filesystem::path(rel).filename().string();
+        std::vector<size_t> cuts = {0, 1, 2, 3, 5, bytes.size() / 3, bytes.size() / 2, bytes.size() - 1};
+        for (size_t cut : cuts) {
+            if (cut >= bytes.size()) continue;
+            std::vector<unsigned char> v(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+            files.push_back(dir.write("cut" + std::to_string(n++) + "/" + name, v));
+        }
+        for (size_t at : {size_t(0), size_t(1), bytes.size() / 2, bytes.size() / 4 * 3}) {
+            if (at >= bytes.size()) continue;
+            std::vector<unsigned char> v = bytes;
+            v[at] = 0xFF;
+            if (at + 1 < v.size()) v[at + 1] = 0x7F;
+            files.push_back(dir.write("flip" + std::to_string(n++) + "/" + name, v));
+        }
+    }
+    ASSERT_GT(files.size(), 100u);
+    Json got;
+    RunResult r = runInspect(files, got, "");
+    // Exit status 1 says "some file is damaged"; anything else would be the inspector failing.
+    EXPECT_EQ(r.status, 1);
+    ASSERT_TRUE(got.is_array()) << r.output.substr(0, 400);
+    EXPECT_EQ(got.size(), files.size());
+    size_t damaged = 0;
+    for (const Json& f : got) damaged += f.contains("damaged") ? 1 : 0;
+    EXPECT_GT(damaged, files.size() / 2);
 }
 
 TEST(InspectReports, DamagedUnknownAndUnreadableFilesAreNamedAsSuch) {

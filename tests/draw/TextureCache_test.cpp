@@ -134,8 +134,21 @@ TEST(TextureCache, DamagedPicturesFailWithALogLine) {
         }
         if (t) t->release(); // damaged entropy data may still decode to some picture
     }
+}
+
+TEST(TextureCache, AFailedPictureIsLoggedOnceUntilTheCacheIsCleared) {
     ResourceDir res;
+    auto& cache = plat::TextureCache::instance();
+    res.put("uiRes/bad.gifppic", {'x', 'y', 'z'});
     LogCapture log;
-    EXPECT_EQ(plat::TextureCache::instance().addImage("uiRes/none.gifppic"), nullptr);
-    EXPECT_TRUE(log.contains("missing picture uiRes/none.gifppic"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cache.addImage("uiRes/none.gifppic"), nullptr);
+        EXPECT_EQ(cache.addImage("uiRes/bad.gifppic"), nullptr);
+    }
+    EXPECT_EQ(log.count("missing picture uiRes/none.gifppic"), 1);
+    EXPECT_EQ(log.count("unsupported picture format uiRes/bad.gifppic"), 1);
+    res.putPng("uiRes/none.gifppic", Picture(2, 2));
+    EXPECT_EQ(cache.addImage("uiRes/none.gifppic"), nullptr); // still remembered
+    cache.removeTextureForKey("uiRes/none.gifppic");
+    EXPECT_NE(cache.addImage("uiRes/none.gifppic"), nullptr);
 }

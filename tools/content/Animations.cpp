@@ -1,6 +1,8 @@
 // Animations.cpp: level animations (anims/<id>.json -> "<id>.gifac", "<id>.xy") and module
 // sheets (sheets/<id>.json -> "<id>.omd"), named by the ids the config data counts.
+#include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,7 @@ void buildAnimations(Build& build) {
     const int animCount = build.facts().animationCount;
     const int sheetCount = build.facts().sheetCount;
     size_t anims = 0, positions = 0, sheets = 0, bytes = 0;
+    std::set<int> sheetIds;
     for (const std::string& rel : build.sourcesIn("sheets", ".json")) {
         const SourceFile* file = build.source(rel);
         if (!file) continue;
@@ -154,12 +157,14 @@ void buildAnimations(Build& build) {
         if (id >= sheetCount) root.error("sheet " + std::to_string(id) + " is beyond the config's sheetCount " +
                                          std::to_string(sheetCount));
         TamskFormats::SheetDesc sheet = loadSheetSource(root);
+        sheetIds.insert(id);
         if (id < 0 || !build.diag().ok()) continue;
         std::vector<uint8_t> out = TamskFormats::writeModuleSheet(sheet);
         bytes += out.size();
         ++sheets;
         build.emit("GameRes/" + std::to_string(id) + ".omd", std::move(out), rel);
     }
+    std::set<int> animIds;
     for (const std::string& rel : build.sourcesIn("anims", ".json")) {
         const SourceFile* file = build.source(rel);
         if (!file) continue;
@@ -169,6 +174,12 @@ void buildAnimations(Build& build) {
             root.error("animation " + std::to_string(id) + " is beyond the config's animationCount " +
                        std::to_string(animCount));
         TamskFormats::AnimDesc anim = loadAnimationSource(root, sheetCount);
+        animIds.insert(id);
+        // A sheet without a source would leave the animation's modules undrawn.
+        for (size_t i = 0; i < anim.sheetIds.size(); ++i)
+            if (!sheetIds.count(anim.sheetIds[i]))
+                root.field("sheets").at(i).error("sheet " + std::to_string(anim.sheetIds[i]) +
+                                                 " has no source sheets/" + std::to_string(anim.sheetIds[i]) + ".json");
         if (id < 0 || !build.diag().ok()) continue;
         std::vector<uint8_t> out = TamskFormats::writeAnimation(anim);
         bytes += out.size();
@@ -182,6 +193,10 @@ void buildAnimations(Build& build) {
             build.emit("GameRes/" + std::to_string(id) + ".xy", std::move(xy), rel);
         }
     }
+    for (const auto& [id, where] : build.facts().usedAnimations)
+        if (!animIds.count(id))
+            build.diag().error(where.first, where.second,
+                               "animation " + std::to_string(id) + " has no source anims/" + std::to_string(id) + ".json");
     if (anims + sheets > 0)
         build.summary("animations: " + std::to_string(anims) + " .gifac, " + std::to_string(positions) + " .xy, " +
                       std::to_string(sheets) + " .omd (" + bytesText(bytes) + ")");

@@ -12,7 +12,11 @@ namespace fs = std::filesystem;
 
 namespace TamskContent {
 
-std::string bytesText(size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+std::string bytesText(size_t n) { return countText(n, "byte"); }
+
+std::string countText(size_t n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
 
 bool Build::sourceExists(const std::string& rel) const {
     std::error_code ec;

@@ -23,6 +23,8 @@ struct Facts {
     int sceneStringBlocks = 0;  // blocks in "4.gameres"
     int keyMapBlocks = 0;       // blocks in "3.gameres"
     std::set<int> classIds;     // class ids of the config's class table
+    // Level animations something refers to, with the first place that does ("file: pointer").
+    std::map<int, std::pair<std::string, std::string>> usedAnimations;
 };
 
 class Build {
@@ -79,5 +81,7 @@ void buildAnimations(Build& build);
 
 // "1 234 bytes" style sizes for the summary lines.
 std::string bytesText(size_t n);
+// "1 scene", "3 scenes".
+std::string countText(size_t n, const std::string& noun);
 
 } // namespace TamskContent

@@ -1,4 +1,5 @@
 // Config.cpp: the config data "0.gameres" (table sizes, scene animation lists, actor classes).
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,7 +61,10 @@ void buildConfig(Build& build) {
                 continue;
             }
             std::vector<int> ids = list.integers(0, 255, 0, desc.animCount - 1);
-            for (int id : ids) desc.sceneAnims[static_cast<size_t>(scene)].push_back(static_cast<int16_t>(id));
+            for (size_t i = 0; i < ids.size(); ++i) {
+                desc.sceneAnims[static_cast<size_t>(scene)].push_back(static_cast<int16_t>(ids[i]));
+                build.facts().usedAnimations.emplace(ids[i], std::make_pair(file->display, list.at(i).place()));
+            }
         }
     }
 
@@ -83,8 +87,8 @@ void buildConfig(Build& build) {
     std::vector<uint8_t> bytes = TamskFormats::writeConfigData(desc);
     size_t listed = 0;
     for (const auto& l : desc.sceneAnims) listed += l.empty() ? 0 : 1;
-    build.summary("config data: 0.gameres " + std::to_string(scenes) + " scenes (" + std::to_string(listed) +
-                  " with animations), " + std::to_string(desc.classes.size()) + " actor classes (" +
+    build.summary("config data: 0.gameres " + countText(static_cast<size_t>(scenes), "scene") + " (" +
+                  std::to_string(listed) + " with animations), " + std::to_string(desc.classes.size()) + " actor classes" + " (" +
                   bytesText(bytes.size()) + ")");
     build.emit("GameRes/0.gameres", std::move(bytes), "config.json");
 }

@@ -67,7 +67,7 @@ struct ActorInfo {
     Node node;
 };
 
-std::vector<int16_t> loadActor(Build& build, const Node& a, std::map<int, ActorInfo>& ids) {
+std::vector<int16_t> loadActor(Build& build, const std::string& file, const Node& a, std::map<int, ActorInfo>& ids) {
     std::vector<int16_t> w;
     if (a.has("words")) {
         a.allowOnly({"words"});
@@ -96,7 +96,10 @@ std::vector<int16_t> loadActor(Build& build, const Node& a, std::map<int, ActorI
     }
     w[2] = static_cast<int16_t>(flags);
     w[4] = static_cast<int16_t>(a.optional("depth").integerOr(S16_MIN, S16_MAX, 0));
-    w[6] = static_cast<int16_t>(a.field("anim").integer(-1, facts.animationCount - 1));
+    Node anim = a.field("anim");
+    w[6] = static_cast<int16_t>(anim.integer(-1, facts.animationCount - 1));
+    if (anim.present() && w[6] >= 0)
+        build.facts().usedAnimations.emplace(w[6], std::make_pair(file, anim.place()));
     w[7] = static_cast<int16_t>(a.field("action").integer(-1, 254));
     w[8] = static_cast<int16_t>(a.field("x").integer(S16_MIN, S16_MAX));
     w[9] = static_cast<int16_t>(a.field("y").integer(S16_MIN, S16_MAX));
@@ -171,17 +174,17 @@ void buildScenes(Build& build) {
         Node ssi = root.field("sceneStringIndex");
         sd.sceneStringIndex = ssi.integer(-1, S16_MAX);
         if (ssi.present() && sd.sceneStringIndex >= facts.sceneStringBlocks)
-            ssi.error("there are " + std::to_string(facts.sceneStringBlocks) + " scene-string blocks");
+            ssi.error("scene/strings.json has " + countText(facts.sceneStringBlocks, "block"));
         Node kmi = root.optional("keyMapIndex");
         sd.keyMapIndex = kmi.integerOr(-1, S16_MAX, -1);
         if (kmi.present() && sd.keyMapIndex >= facts.keyMapBlocks)
-            kmi.error("there are " + std::to_string(facts.keyMapBlocks) + " key-map blocks");
+            kmi.error("scene/keymaps.json has " + countText(facts.keyMapBlocks, "block"));
         TamskFormats::MapDesc map = loadMap(root.field("map"));
 
         std::map<int, ActorInfo> ids;
         Node list = root.field("actors");
         size_t na = list.array(1, 4096, "actors");
-        for (size_t i = 0; i < na; ++i) sd.actors.push_back(loadActor(build, list.at(i), ids));
+        for (size_t i = 0; i < na; ++i) sd.actors.push_back(loadActor(build, rel, list.at(i), ids));
         // An enemy's linked hostage must be an actor of this scene.
         for (size_t i = 0; i < na; ++i) {
             Node h = list.at(i).optional("params").optional("hostage");
@@ -232,8 +235,8 @@ void buildScenes(Build& build) {
         actors += sd.actors.size();
     }
     if (scenes > 0)
-        build.summary("scenes: " + std::to_string(scenes) + " scenes with " + std::to_string(actors) +
-                      " actor records (.gamepoints, .gamemux, .gametxt1, .gametxt2; " + bytesText(bytes) + ")");
+        build.summary("scenes: " + countText(scenes, "scene") + " with " + countText(actors, "actor record") +
+                      " (.gamepoints, .gamemux, .gametxt1, .gametxt2; " + bytesText(bytes) + ")");
 }
 
 } // namespace TamskContent

@@ -160,9 +160,9 @@ void buildTables(Build& build) {
     build.emit("GameRes/weapon.bin", std::move(wb), "tables/weapons.json");
     build.emit("GameRes/armour.bin", std::move(ab), "tables/armour.json");
     build.emit("GameRes/level.bin", std::move(lb), "tables/levels.json");
-    build.summary("tables: weapon.bin " + std::to_string(weapons.size()) + " weapons, armour.bin " +
-                  std::to_string(armours.size()) + " armours, level.bin " + std::to_string(levels.size()) +
-                  " levels (" + bytesText(total) + ")");
+    build.summary("tables: weapon.bin " + countText(weapons.size(), "weapon") + ", armour.bin " +
+                  countText(armours.size(), "armour") + ", level.bin " + countText(levels.size(), "level") + " (" +
+                  bytesText(total) + ")");
 }
 
 } // namespace TamskContent

@@ -142,9 +142,9 @@ void buildUI(Build& build) {
         total += sb.size();
         build.emit(TamskFormats::uiSheetName(static_cast<int>(i)), std::move(sb), sheetFiles[i]);
     }
-    build.summary("UI: 5.gameres " + std::to_string(layout.forms.size()) + " forms, " + std::to_string(blocks) +
-                  " blocks; show.gameshowi " + std::to_string(anims.size()) + " animations; show.xy " +
-                  std::to_string(positions.size()) + " positions; " + std::to_string(sheets.size()) + " .umd (" +
+    build.summary("UI: 5.gameres " + countText(layout.forms.size(), "form") + ", " + countText(blocks, "block") +
+                  "; show.gameshowi " + countText(anims.size(), "animation") + "; show.xy " +
+                  countText(positions.size(), "position") + "; " + std::to_string(sheets.size()) + " .umd (" +
                   bytesText(total) + ")");
 }
 

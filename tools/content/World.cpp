@@ -195,7 +195,7 @@ void buildBaseData(Build& build) {
     std::vector<uint8_t> bytes = TamskFormats::writeBaseData(d);
     size_t records = d.states.size() + d.skills.size() + d.equips.size() + d.goods.size() + d.jobs.size() +
                      d.roles.size() + d.dealers.size() + d.monsters.size();
-    build.summary("base data: 2.gameres " + std::to_string(records) + " records in 8 sections (" +
+    build.summary("base data: 2.gameres " + countText(records, "record") + " in 8 sections (" +
                   bytesText(bytes.size()) + ")");
     build.emit("GameRes/2.gameres", std::move(bytes), "base.json");
 }
@@ -247,8 +247,8 @@ void buildSceneBlocks(Build& build) {
     if (!build.diag().ok()) return;
     std::vector<uint8_t> sb = TamskFormats::writeSceneStrings(stringBlocks);
     std::vector<uint8_t> kb = TamskFormats::writeKeyMaps(keyBlocks);
-    build.summary("scene blocks: 4.gameres " + std::to_string(stringBlocks.size()) + " string blocks, 3.gameres " +
-                  std::to_string(keyBlocks.size()) + " key-map blocks (" + bytesText(sb.size() + kb.size()) + ")");
+    build.summary("scene blocks: 4.gameres " + countText(stringBlocks.size(), "string block") + ", 3.gameres " +
+                  countText(keyBlocks.size(), "key-map block") + " (" + bytesText(sb.size() + kb.size()) + ")");
     build.emit("GameRes/4.gameres", std::move(sb), "scene/strings.json");
     build.emit("GameRes/3.gameres", std::move(kb), "scene/keymaps.json");
 }
@@ -281,7 +281,7 @@ void buildChoices(Build& build) {
     }
     if (!build.diag().ok()) return;
     std::vector<uint8_t> bytes = TamskFormats::writeChoices(choices);
-    build.summary("choices: 7.gameres " + std::to_string(choices.size()) + " choices (" + bytesText(bytes.size()) + ")");
+    build.summary("choices: 7.gameres " + countText(choices.size(), "choice") + " (" + bytesText(bytes.size()) + ")");
     build.emit("GameRes/7.gameres", std::move(bytes), "script/choices.json");
 }
 

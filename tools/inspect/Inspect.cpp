@@ -470,9 +470,10 @@ void scene(Walker& w, Json& out) {
     out["offsets"] = offsets;
     out["actors"] = Json::array();
     for (int i = 0; i < n; ++i) {
-        int len = offsets[i + 1] - offsets[i];
+        int64_t len = static_cast<int64_t>(offsets[i + 1]) - offsets[i];
         if (len < 0) throw Damaged(idx("actor record", i) + " has a negative length " + std::to_string(len));
-        out["actors"].push_back(w.shorts(len / 2, idx("actor record", i)));
+        if (len / 2 > w.left()) throw Damaged(idx("actor record", i) + " is longer than the rest of the file");
+        out["actors"].push_back(w.shorts(static_cast<int>(len / 2), idx("actor record", i)));
     }
     int t = w.u8("the trailer count");
     out["trailers"] = Json::array();
@@ -592,7 +593,29 @@ void uiAnimations(Walker& w, Json& out) {
     w.expectEnd("UI animation file");
 }
 
-void spritePositions(Walker& w, Json& out) {
+// Placements an animation file holds (for show.gameshowi: the most of any UI animation);
+// -1 when the file is missing or damaged.
+int placementsOf(const fs::path& animPath, bool uiBundle) {
+    std::error_code ec;
+    if (!fs::is_regular_file(animPath, ec)) return -1;
+    Walker w(fs::absolute(animPath, ec).string());
+    if (!w.ok()) return -1;
+    try {
+        Json out;
+        if (uiBundle) {
+            uiAnimations(w, out);
+            int most = 0;
+            for (const Json& a : out["animations"]) most = std::max(most, static_cast<int>(a["placements"].size()));
+            return most;
+        }
+        animationFile(w, out);
+        return static_cast<int>(out["placements"].size());
+    } catch (const Damaged&) {
+        return -1;
+    }
+}
+
+void spritePositions(Walker& w, Json& out, const std::string& path) {
     if (w.size() % 8 != 0)
         throw Damaged("the file is " + std::to_string(w.size()) + " bytes, not a whole number of (dx, dy) pairs");
     out["positions"] = Json::array();
@@ -600,6 +623,17 @@ void spritePositions(Walker& w, Json& out) {
         int dx = w.i32("dx"), dy = w.i32("dy");
         out["positions"].push_back({dx, dy});
     }
+    // The file carries no count: it is read against the animation beside it.
+    fs::path p(path);
+    const bool ui = p.filename() == "show.xy";
+    fs::path anim = p.parent_path() / (ui ? std::string("show.gameshowi") : p.stem().string() + ".gifac");
+    int placements = placementsOf(anim, ui);
+    if (placements < 0) return;
+    out["placements"] = placements;
+    const int pairs = static_cast<int>(out["positions"].size());
+    if (pairs < placements)
+        throw Damaged("holds " + std::to_string(pairs) + " positions but " + anim.filename().string() + " has " +
+                      std::to_string(placements) + " placements; the game would read the rest as -1");
 }
 
 void moduleSheet(Walker& w, Json& out) {
@@ -715,7 +749,8 @@ const std::map<std::string, Kind>& kinds() {
         {"choices", {"choices", false, [](Walker& w, Json& o, const Options&) { choices(w, o); }}},
         {"UI animations", {"UI animations", false, [](Walker& w, Json& o, const Options&) { uiAnimations(w, o); }}},
         {"sprite positions",
-         {"sprite positions", false, [](Walker& w, Json& o, const Options&) { spritePositions(w, o); }}},
+         {"sprite positions", false,
+          [](Walker& w, Json& o, const Options& opt) { spritePositions(w, o, opt.currentPath); }}},
         {"animation", {"animation", false, [](Walker& w, Json& o, const Options&) { animationFile(w, o); }}},
         {"module sheet", {"module sheet", false, [](Walker& w, Json& o, const Options&) { moduleSheet(w, o); }}},
         {"map", {"map", false, [](Walker& w, Json& o, const Options&) { levelMap(w, o); }}},
@@ -788,7 +823,9 @@ Result inspectFile(const std::string& path, const Options& options) {
     }
     out["size"] = w.size();
     try {
-        k->second.read(w, out, options);
+        Options withPath = options;
+        withPath.currentPath = full;
+        k->second.read(w, out, withPath);
     } catch (const Damaged& e) {
         out["damaged"] = e.what();
         result.status = Status::Damaged;

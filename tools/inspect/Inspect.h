@@ -14,6 +14,8 @@ struct Options {
     std::string tablesDir;
     // Forces a kind instead of recognising it by name (the names of kindNames()).
     std::string kind;
+    // Set by inspectFile for the layouts that read a file beside the one inspected.
+    std::string currentPath;
 };
 
 enum class Status { Ok = 0, Damaged = 1, Unknown = 2, Unreadable = 3 };

@@ -51,8 +51,8 @@ private:
 
     std::vector<uint32_t> fb_;
     // Working rows of the quad rasteriser, kept between draws so frames allocate nothing.
-    std::vector<int32_t> spanX0_, spanX1_;
-    std::vector<uint64_t> spanFx_;
+    std::vector<int32_t> spanPair_;
+    std::vector<uint64_t> spanWeights_;
     std::vector<uint32_t> spanRows_[2];
     Color4B clear_{0, 0, 0, 255};
     int quadsDrawn_ = 0;

@@ -4,10 +4,11 @@
 
 #include <climits>
 
-#include "Classes/Actors/XActorLinks.h"
 #include "Classes/Ctrl/C_ObjMgr.h"
 #include "Classes/Data/G_HeroData.h"
+#include "Classes/Popup/Popup_Sheild.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/Tools/G_ShootEffectMgr.h"
 #include "Classes/Tools/G_Tools.h"
 
 namespace Tamsk {
@@ -107,7 +108,8 @@ void XEnemy::doAttack() {
 
 void XEnemy::fireAtHero() {
     G_HeroData* hero = G_HeroData::getShared();
-    if (G_Tools::getRandom(3) == 0 && !XActorLinks::isShieldUp()) {
+    const Popup_Sheild* shield = Popup_Sheild::getShared();
+    if (G_Tools::getRandom(3) == 0 && !shield->isPopup()) {
         if (hero) {
             const long long v = static_cast<long long>(m_params[P_ATTACK]) + 200;
             const long long n = hero->challengeMode ? CHALLENGE_DAMAGE : v + v / 5;
@@ -115,8 +117,9 @@ void XEnemy::fireAtHero() {
         }
         playEffect(MUSIC_EF_HHURT);
     }
-    if (XActorLinks::getShieldState() == 2) {
-        XActorLinks::addShootEffect(3, static_cast<int>(G_Tools::getRandom(480)) + 160, 200, 1.0f);
+    if (shield->getPopupState() == POPUP_SHOWN) {
+        G_ShootEffectMgr::getshared()->add(G_ShootEffectMgr::EFFECT_SHIELD,
+                                           static_cast<int>(G_Tools::getRandom(480)) + 160, 200, 1.0f);
         playEffect(MUSIC_EF_MISS);
     }
     playEffect(MUSIC_EF_EFIRE0 + static_cast<int>(G_Tools::getRandom(3)));

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "Classes/Actors/XActorLinks.h"
 #include "Classes/Actors/XBox.h"
 #include "Classes/Actors/XEnemy.h"
 #include "Classes/Actors/XHostag.h"
 #include "Classes/Data/G_SceneData.h"
+#include "Classes/Tools/G_SysEffMgr.h"
 
 namespace Tamsk {
 
@@ -59,8 +59,9 @@ void XObject::init_base() {
 
 void XObject::paint() {
     if (!m_player || m_actionId < 0) return;
-    const int x = static_cast<int>(m_pos.getpx() - XActorLinks::getShakeX());
-    const int y = static_cast<int>(m_pos.getpy() - XActorLinks::getShakeY());
+    const G_SysEffMgr* shake = G_SysEffMgr::getShared();
+    const int x = static_cast<int>(m_pos.getpx() - shake->getShakeX());
+    const int y = static_cast<int>(m_pos.getpy() - shake->getShakeY());
     m_player->drawFrame(x, y, checkFlag(OBJ_FLIP), nullptr);
 }
 

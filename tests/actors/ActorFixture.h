@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Actors/XActorLinks.h"
 #include "Classes/Actors/XEnemy.h"
 #include "Classes/Actors/XHostag.h"
 #include "Classes/Actors/XObject.h"
 #include "Classes/Ctrl/C_AnimMgr.h"
 #include "Classes/Ctrl/C_ObjMgr.h"
+#include "Classes/Popup/Popup_Sheild.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/Tools/G_ShootEffectMgr.h"
+#include "Classes/Tools/G_SysEffMgr.h"
 #include "Classes/Tools/G_Tools.h"
 #include "plat/Audio.h"
 #include "plat/TextureCache.h"
@@ -105,7 +107,7 @@ protected:
         plat::Audio::instance().setBackend(&audio);
         plat::TextureCache::instance().removeAllTextures();
         plat::Renderer::setCurrent(&renderer);
-        Tamsk::XActorLinks::reset();
+        resetEffects();
         Tamsk::G_Tools::setRandomState(Tamsk::G_Tools::RANDOM_INITIAL_STATE);
 
         TamskFormats::ConfigDesc config;
@@ -141,7 +143,7 @@ protected:
         log.clear();
     }
     void TearDown() override {
-        Tamsk::XActorLinks::reset();
+        resetEffects();
         plat::Renderer::setCurrent(nullptr);
         plat::TextureCache::instance().removeAllTextures();
         plat::Audio::instance().setBackend(nullptr);
@@ -162,6 +164,23 @@ protected:
         hub->getSceneMgr()->loadRes(0, 0);
         hub->getAnimMgr()->loadRes(0);
         mgr()->initActor();
+    }
+
+    // The shield, shake and effect singletons start afresh in every test.
+    static void resetEffects() {
+        Tamsk::Popup_Sheild::destroyShared();
+        Tamsk::G_ShootEffectMgr::destroyShared();
+        Tamsk::G_SysEffMgr::destroyShared();
+    }
+    // Brings the cover shield to a popup state (0 closed, 1 opening, 2 shown, 3 closing).
+    static void setShield(int state) {
+        Tamsk::Popup_Sheild* shield = Tamsk::Popup_Sheild::getShared();
+        shield->setPopupState(Tamsk::POPUP_CLOSED);
+        if (state == Tamsk::POPUP_CLOSED) return;
+        shield->setPopupState(Tamsk::POPUP_OPENING);
+        if (state == Tamsk::POPUP_OPENING) return;
+        while (shield->getPopupState() != Tamsk::POPUP_SHOWN) shield->updtPopup();
+        if (state == Tamsk::POPUP_CLOSING) shield->setPopupState(Tamsk::POPUP_CLOSING);
     }
 
     Tamsk::C_ObjMgr* mgr() { return hub->getObjMgr(); }

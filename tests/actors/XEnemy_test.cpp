@@ -11,21 +11,11 @@ using tamsk_test::Rec;
 
 namespace {
 
-struct Effect {
-    int type, x, y;
-    float scale;
-};
-std::vector<Effect> g_effects;
-int g_shield = 0;
-
 class XEnemyTest : public ActorTest {
 protected:
     void SetUp() override {
         ActorTest::SetUp();
-        g_effects.clear();
-        g_shield = 0;
-        XActorLinks::setShieldState([] { return g_shield; });
-        XActorLinks::setShootEffect([](int type, int x, int y, float scale) { g_effects.push_back({type, x, y, scale}); });
+        effects = G_ShootEffectMgr::getshared();
     }
     // A level with one enemy (id 1) and its hostage (id 7); the enemy is woken and initialised.
     XEnemy* wokenEnemy(std::vector<int> params, int x = 300, int y = 200) {
@@ -44,6 +34,7 @@ protected:
         tick(e);
         ASSERT_EQ(e->getState(), XEnemy::ST_STAND);
     }
+    G_ShootEffectMgr* effects = nullptr;
     std::vector<int> defaults = {100, 100, 0, 100, 2, 0, 0, 2, -1};
 };
 
@@ -157,26 +148,27 @@ TEST_F(XEnemyTest, AHitOnTheHeroGoesThroughTheDamageRule) {
 
 TEST_F(XEnemyTest, TheCoverShieldStopsEveryShot) {
     XEnemy* e = wokenEnemy(defaults);
-    g_shield = 2; // fully raised
+    setShield(POPUP_SHOWN);
     for (int i = 0; i < 6; ++i) finishAttack(e, i % 2 == 0);
     EXPECT_EQ(hero()->heroHp, G_HeroData::HP_MAX);
     EXPECT_EQ(plays("ef_miss"), 6);
-    ASSERT_EQ(g_effects.size(), 6u);
-    for (const Effect& fx : g_effects) {
-        EXPECT_EQ(fx.type, 3);
-        EXPECT_GE(fx.x, 160);
-        EXPECT_LT(fx.x, 640);
-        EXPECT_EQ(fx.y, 200);
-        EXPECT_FLOAT_EQ(fx.scale, 1.0f);
+    ASSERT_EQ(effects->getCount(), 6);
+    for (int i = 0; i < effects->getCount(); ++i) {
+        const G_ShootEffect* fx = effects->getEffect(i);
+        EXPECT_EQ(fx->getType(), G_ShootEffectMgr::EFFECT_SHIELD);
+        EXPECT_GE(fx->getX(), 160);
+        EXPECT_LT(fx->getX(), 640);
+        EXPECT_EQ(fx->getY(), 200);
+        EXPECT_FLOAT_EQ(fx->getScale(), 1.0f);
     }
     // Still rising (or lowering): no hit and no strike on it either.
-    g_effects.clear();
-    for (int state : {1, 3}) {
-        g_shield = state;
+    effects->clear();
+    for (int state : {POPUP_OPENING, POPUP_CLOSING}) {
+        setShield(state);
         finishAttack(e, true);
     }
     EXPECT_EQ(hero()->heroHp, G_HeroData::HP_MAX);
-    EXPECT_TRUE(g_effects.empty());
+    EXPECT_EQ(effects->getCount(), 0);
 }
 
 TEST_F(XEnemyTest, HitsTakeHealthUntilItDies) {

@@ -184,11 +184,12 @@ TEST_F(XObjectTest, PaintDrawsTheFrameAtThePositionLessTheShake) {
     ASSERT_EQ(renderer.calls.size(), 1u);
     const float x0 = renderer.calls[0].quads[0].tl.x;
     const float y0 = renderer.calls[0].quads[0].tl.y;
-    XActorLinks::setShake([] { return 3; }, [] { return -2; });
+    G_SysEffMgr::getShared()->setShake(3, 4);
+    G_SysEffMgr::getShared()->update(); // three frames left: both offsets -4
     o->paint();
     ASSERT_EQ(renderer.calls.size(), 2u);
-    EXPECT_FLOAT_EQ(renderer.calls[1].quads[0].tl.x, x0 - 3);
-    EXPECT_FLOAT_EQ(renderer.calls[1].quads[0].tl.y, y0 - 2); // drawing space has y up
+    EXPECT_FLOAT_EQ(renderer.calls[1].quads[0].tl.x, x0 + 4);
+    EXPECT_FLOAT_EQ(renderer.calls[1].quads[0].tl.y, y0 - 4); // drawing space has y up
     o->setAction(-1);
     o->paint();
     EXPECT_EQ(renderer.calls.size(), 2u);

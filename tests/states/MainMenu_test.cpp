@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/Popup/Popup_About.h"
 #include "Classes/Popup/Popup_Help.h"
@@ -596,6 +597,47 @@ TEST_F(MainMenuWindows, AboutClosesFromItsButton) {
     EXPECT_FALSE(Popup_About::getShared()->getPopup());
     host->step(1);
     EXPECT_TRUE(frame->of("about_str").empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenuWindows, FromTheFirstFrameThroughTheMenuIntoALevelAndBackToTheMenu) {
+    start(1, 1, 1);
+    ASSERT_TRUE(stepUntil(GAME_STATE_CG));
+    ASSERT_TRUE(stepUntil(GAME_STATE_MAINMENU));
+    EXPECT_EQ(host->framesRun(), 303);
+    G_HeroData::getShared()->loginTaken.fill(true);
+    while (ST_MainMenu::isPlayLogin) host->step(1);
+    host->step(1);
+    tapAt(kButton[ST_MainMenu::BUTTON_CHALLENGE]);
+    host->step(1);
+    ASSERT_EQ(current(), GAME_STATE_SELECTLV);
+    EXPECT_TRUE(G_HeroData::getShared()->challengeMode);
+
+    // The armory's start: the chosen level is loaded behind the loading screen.
+    G_HeroData::getShared()->curLevel = 0;
+    G_GameData::getShared()->enterLevel();
+    host->step(1);
+    ASSERT_EQ(current(), GAME_STATE_LOADING);
+    host->step(100);
+    host->tap(400, 240);
+    host->step(1);
+    ASSERT_EQ(current(), GAME_STATE_RUNNING);
+
+    host->clearCalls();
+    states()->setNextStateId(GAME_STATE_SELECTLV);
+    host->step(1);
+    states()->setNextStateId(GAME_STATE_MAINMENU);
+    host->step(1);
+    // The loading screen stopped the menu music, so the menu starts it again; no introduction.
+    EXPECT_EQ(host->audioCalls(), std::vector<std::string>{"music.play music/bg_ui.mp3 loop"});
+    EXPECT_EQ(frame->of("cover_name1").size(), 1u);
+    tapAt(kButton[ST_MainMenu::BUTTON_START]);
+    host->step(1);
+    EXPECT_EQ(current(), GAME_STATE_SELECTLV);
+    EXPECT_FALSE(G_HeroData::getShared()->challengeMode);
 }
 
 } // namespace

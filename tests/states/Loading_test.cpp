@@ -9,6 +9,7 @@
 #include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/States/ST_Loading.h"
+#include "Classes/Tools/G_FloatTipMgr.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/Tools/G_Tools.h"
 #include "tests/states/MenuFixture.h"
@@ -125,11 +126,13 @@ TEST_F(Loading, OnlyATapInsideTheScreenAfterTheBarIsFullStartsPlay) {
     hero->heroHp = 20;
     G_Camera* camera = G_GameData::getShared()->getCamera();
     camera->setCamera_Next_LT(300, 200);
+    G_FloatTipMgr::getShared()->add(0, 100, 100); // a tip left over from the last level
     lift(1, 1);
     EXPECT_TRUE(st->isEnterRequested());
     host->step(1); // play is entered in this same frame
     EXPECT_EQ(current(), GAME_STATE_RUNNING);
     EXPECT_EQ(hero->kills, 0);
+    EXPECT_EQ(G_FloatTipMgr::getShared()->getCount(), 0);
     EXPECT_EQ(hero->heroHp, G_HeroData::HP_MAX);
     EXPECT_FALSE(camera->isLocked());
     EXPECT_FLOAT_EQ(camera->getNextL(), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/UI/UI_Data.h"
 #include "hosts/headless/lib/TestHost.h"
 #include "plat/Director.h"
 #include "plat/Renderer.h"
@@ -93,20 +94,22 @@ private:
 class MenuWorld : public ::testing::Test {
 protected:
     // A picture under "uiRes/"; its size must be new to the folder.
-    void picture(const std::string& file, int w, int h) {
+    void picture(const std::string& file, int w, int h, const std::string& folder = "uiRes/") {
         ASSERT_EQ(names_.count({w, h}), 0u) << file;
         const std::string shortName = file.substr(0, file.find('.'));
         names_[{w, h}] = shortName;
         const Picture pic(w, h, 0xFF8040FFu);
         if (file.size() > 8 && file.compare(file.size() - 8, 8, ".gifjpic") == 0)
-            res_.put("uiRes/" + file, jpegBytes(pic));
+            res_.put(folder + file, jpegBytes(pic));
         else
-            res_.putPng("uiRes/" + file, pic);
+            res_.putPng(folder + file, pic);
     }
     // Starts the game with the given host switches and records every frame from then on.
     void start(int music = 1, int logo = 1, int moreGame = 1) {
         headless::TestHost::Options o;
         o.resourceDir = res_.dir().path();
+        // The UI data outlives a run of the game; this run reads this folder's.
+        Tamsk::UI_Data::purgeShared();
         host = std::make_unique<headless::TestHost>(o);
         host->setAllMethods(music, logo, moreGame);
         ASSERT_EQ(host->start(), TAMSK_OK);
@@ -116,6 +119,7 @@ protected:
     }
     void TearDown() override {
         host.reset(); // the game goes before the pictures' folder
+        Tamsk::UI_Data::purgeShared();
     }
     Tamsk::C_GameStateMgr* states() const { return Tamsk::C_GameStateMgr::getShared(); }
     Tamsk::GAME_STATE_ID current() const { return states()->getCurStateId(); }

@@ -11,6 +11,7 @@
 #include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/Tools/G_FloatTipMgr.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/Tools/G_Tools.h"
 
@@ -89,7 +90,7 @@ void ST_Loading::doLoadCommon() {
 
 void ST_Loading::afterLoading() {
     enterRequested = false;
-    clearFloatTips();
+    G_FloatTipMgr::getShared()->clear();
     G_GameData* data = G_GameData::getShared();
     if (data) {
         if (G_Camera* camera = data->getCamera()) {
@@ -105,7 +106,6 @@ void ST_Loading::afterLoading() {
 
 void ST_Loading::releaseActors() {}
 void ST_Loading::buildActors() {}
-void ST_Loading::clearFloatTips() {}
 
 bool ST_Loading::paintState() {
     if (bgImage) bgImage->draw(400, 240, kCentred, 0);

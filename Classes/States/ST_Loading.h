@@ -32,11 +32,10 @@ public:
     bool isEnterRequested() const { return enterRequested; }
 
 private:
-    // The actor manager and the floating tips join the level here once they exist; until then
-    // these steps have nothing to release or build.
+    // The actor manager joins the level here once it exists; until then these steps have
+    // nothing to release or build.
     void releaseActors();
     void buildActors();
-    void clearFloatTips();
 
     std::unique_ptr<G_Image> bgImage;
     std::unique_ptr<G_Image> slotImage;

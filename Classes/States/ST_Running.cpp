@@ -79,14 +79,17 @@ ST_Running::~ST_Running() {
 
 // ---- table reads ------------------------------------------------------------------------------
 
-int ST_Running::weaponValue(int column) {
+bool ST_Running::weaponKnown() {
     G_HeroData* h = hero();
-    if (h->curWeapon < 0 || h->curWeapon >= h->getWeaponNum()) {
-        if (!warnedWeapon_) G_LOG("ST_Running: weapon %d is not in the weapon table", h->curWeapon);
-        warnedWeapon_ = true;
-        return 0;
-    }
-    return h->getWeaponData(h->curWeapon, column);
+    if (h->curWeapon >= 0 && h->curWeapon < h->getWeaponNum()) return true;
+    if (!warnedWeapon_) G_LOG("ST_Running: weapon %d is not in the weapon table", h->curWeapon);
+    warnedWeapon_ = true;
+    return false;
+}
+
+int ST_Running::weaponValue(int column) {
+    if (!weaponKnown()) return 0;
+    return hero()->getWeaponData(hero()->curWeapon, column);
 }
 
 bool ST_Running::levelKnown() {
@@ -324,6 +327,11 @@ void ST_Running::hostageShot() {
 void ST_Running::checkAttackObj() {
     G_HeroData* h = hero();
     if (fireCooldown > 0) --fireCooldown;
+    // A weapon missing from the table neither reloads nor fires (and makes no sound doing so).
+    if (!weaponKnown()) {
+        fireTouchId = -1;
+        return;
+    }
 
     if (magazine <= 0 && reloadTimer <= 0 && h->bullets > 0) reloadTimer = h->curWeapon <= 4 ? 60 : 30;
     if (reloadTimer > 0) {

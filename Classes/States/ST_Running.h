@@ -87,6 +87,7 @@ private:
     // The HUD block's rectangle; empty when the form or block is missing.
     G_Rect hudRect(int block) const;
     // Current weapon and level table values; 0 when the row is missing (logged once per level).
+    bool weaponKnown();
     int weaponValue(int column);
     int levelValue(int column);
     bool levelKnown();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Ctrl/G_Config.h"
 #include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Data/G_HeroData.h"
@@ -166,6 +167,7 @@ class PlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetSingletons();
+        Tamsk::G_Config::initScreenInfo(800, 480);
         savedWritable_ = plat::FileUtils::instance().writablePath();
         plat::FileUtils::instance().setWritablePath(save_.path());
         plat::setDateProvider([](void*) { return 20261223; }, nullptr);

@@ -242,8 +242,11 @@ TEST_F(PlayHud, MissingDataDoesNotCrash) {
     EXPECT_EQ(log.count("weapon 99 is not in the weapon table"), 1);
     EXPECT_EQ(log.count("level 40 is not in the level table"), 1);
     EXPECT_FALSE(st->passPending); // no target to reach
-    EXPECT_TRUE(links->shots.empty()); // a weapon without a row is worn out
-    EXPECT_EQ(links->repairKind, 0);
+    // A weapon without a row neither fires nor reloads, silently.
+    EXPECT_TRUE(links->shots.empty());
+    EXPECT_EQ(links->repairKind, -1);
+    EXPECT_EQ(sounds("ef_bullet_swap") + sounds("ef_bullet_no"), 0);
+    EXPECT_EQ(st->fireTouchId, -1);
 }
 
 } // namespace

@@ -63,6 +63,7 @@ TEST_F(ObjMgrTest, BuildsOneEntryPerSpawningRecordWithEnemiesAndHostagesDormant)
     EXPECT_EQ(mgr()->getObjListActorID(4), -1);
     EXPECT_EQ(mgr()->getObjectByListID(4), nullptr);
     EXPECT_TRUE(log.contains("unknown actor type 13"));
+    EXPECT_TRUE(log.contains("actor record 5 has class 40, outside the 5 classes"));
 
     XObject* en = mgr()->getObject(30);
     ASSERT_NE(dynamic_cast<XEnemy*>(en), nullptr);

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/Popup/Popup_About.h"
 #include "Classes/Popup/Popup_Help.h"
@@ -14,6 +15,8 @@
 #include "Classes/Tools/G_Music.h"
 #include "Classes/UI/UI_Mgr.h"
 #include "tests/states/MenuFixture.h"
+#include "tools/formats/AnimWriter.h"
+#include "tools/formats/SheetWriter.h"
 #include "tools/formats/UIFormats.h"
 
 namespace {
@@ -75,12 +78,31 @@ protected:
                                                           {90, 50}, {91, 50}, {92, 50}, {60, 61}};
         for (int i = 0; i < ST_MainMenu::BUTTON_COUNT; ++i)
             picture("cover_b_" + std::to_string(i) + ".gifppic", sizes[i][0], sizes[i][1]);
-        // The cover form: its frame and three blocks (2 and 3 are the buttons' shine).
+        // The cover form: its frame and three blocks; 2 and 3, the buttons' shine, show one
+        // 30 x 10 picture centred where they are drawn.
         TamskFormats::UILayoutDesc layout;
         layout.forms.push_back(TamskFormats::UIFormDesc::onCanvas());
-        for (int b = 1; b <= 3; ++b) layout.forms[0].addAtScreen(0, 0, 10, 10, -1, -1);
-        const std::vector<uint8_t> bytes = TamskFormats::writeUILayout(layout);
-        res_.put("GameRes/5.gameres", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+        for (int b = 1; b <= 3; ++b) layout.forms[0].addAtScreen(0, 0, 10, 10, b == 1 ? -1 : 0, b == 1 ? -1 : 0);
+        putGame("5.gameres", TamskFormats::writeUILayout(layout));
+        picture("shine.gifppic", 30, 10, "GameRes/");
+        TamskFormats::SheetDesc sheet;
+        sheet.modules.push_back({0, 0, 30, 10});
+        sheet.picture = "shine";
+        putGame("0.umd", TamskFormats::writeModuleSheet(sheet));
+        TamskFormats::AnimDesc anim;
+        anim.sheetIds = {0};
+        anim.colBoxes = {{0, 0, 0, 0}};
+        anim.attBoxes = {{0, 0, 0, 0}};
+        anim.mechs = {{0, 0, 0, 0, 0}};
+        anim.moduleRefs.push_back({0, 0});
+        TamskFormats::AnimFrame f;
+        f.placements.push_back({0, 0, -15, -5});
+        anim.frames.push_back(f);
+        TamskFormats::AnimAction act;
+        act.entries.push_back({0, 1, 0});
+        anim.actions.push_back(act);
+        putGame("show.gameshowi",
+                TamskFormats::writeUIAnimBundle(std::vector<std::vector<uint8_t>>{TamskFormats::writeAnimation(anim)}, 1));
     }
     void TearDown() override {
         MenuWorld::TearDown();
@@ -113,6 +135,9 @@ protected:
         return out;
     }
     int clicks() const { return effects("ef_button1"); }
+    void putGame(const std::string& name, const std::vector<uint8_t>& bytes) {
+        res_.put("GameRes/" + name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    }
 };
 
 const std::vector<std::string> kExitSequence{"call openAD (I)V 4", "call exitGame ()V"};
@@ -217,6 +242,8 @@ TEST_F(MainMenu, IntroductionVeilNameWipeAndSlidingButtons) {
     EXPECT_TRUE(frame->of("cover_b_0").empty());
     at(65);
     EXPECT_FLOAT_EQ(one("cover_b_0").cx(), 590 + 75);
+    EXPECT_FLOAT_EQ(one("shine").cx(), 590 + 75); // the shine slides in with its button
+    EXPECT_FLOAT_EQ(one("shine").cy(), 256 + 1);
     EXPECT_TRUE(frame->of("cover_b_1").empty());
     at(75);
     EXPECT_FLOAT_EQ(one("cover_b_0").cx(), 590);
@@ -321,6 +348,8 @@ TEST_F(MainMenu, SlidingOffCancelsAndSlidingAcrossClicksAgainAndActsOnTheLast) {
     auto start = frame->of("cover_b_0");
     ASSERT_EQ(start.size(), 1u);
     EXPECT_FLOAT_EQ(start[0]->w(), 162);
+    ASSERT_EQ(frame->of("shine").size(), 1u);
+    EXPECT_FLOAT_EQ(frame->of("shine")[0]->cy(), 356 + 1);
     slide(kNowhere.x, kNowhere.y);
     EXPECT_EQ(menu->getPressed(), -1);
     lift(kButton[0].x, kButton[0].y);
@@ -339,8 +368,13 @@ TEST_F(MainMenu, SlidingOffCancelsAndSlidingAcrossClicksAgainAndActsOnTheLast) {
 TEST_F(MainMenu, PressedLooksOfTheBigAndTheSmallButtons) {
     toCover();
     host->step(1);
-    // Unpressed: raised, a shadow under the picture.
+    // Unpressed: raised, a shadow under the picture; both big buttons shine, one unit low.
     EXPECT_EQ(frame->of("cover_b_2").size(), 2u);
+    auto shine = frame->of("shine");
+    ASSERT_EQ(shine.size(), 2u);
+    EXPECT_FLOAT_EQ(shine[0]->cx(), 590);
+    EXPECT_FLOAT_EQ(shine[0]->cy(), 257);
+    EXPECT_FLOAT_EQ(shine[1]->cy(), 357);
     press(kButton[2].x, kButton[2].y);
     host->step(1);
     auto exitLook = frame->of("cover_b_2");
@@ -563,6 +597,47 @@ TEST_F(MainMenuWindows, AboutClosesFromItsButton) {
     EXPECT_FALSE(Popup_About::getShared()->getPopup());
     host->step(1);
     EXPECT_TRUE(frame->of("about_str").empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenuWindows, FromTheFirstFrameThroughTheMenuIntoALevelAndBackToTheMenu) {
+    start(1, 1, 1);
+    ASSERT_TRUE(stepUntil(GAME_STATE_CG));
+    ASSERT_TRUE(stepUntil(GAME_STATE_MAINMENU));
+    EXPECT_EQ(host->framesRun(), 303);
+    G_HeroData::getShared()->loginTaken.fill(true);
+    while (ST_MainMenu::isPlayLogin) host->step(1);
+    host->step(1);
+    tapAt(kButton[ST_MainMenu::BUTTON_CHALLENGE]);
+    host->step(1);
+    ASSERT_EQ(current(), GAME_STATE_SELECTLV);
+    EXPECT_TRUE(G_HeroData::getShared()->challengeMode);
+
+    // The armory's start: the chosen level is loaded behind the loading screen.
+    G_HeroData::getShared()->curLevel = 0;
+    G_GameData::getShared()->enterLevel();
+    host->step(1);
+    ASSERT_EQ(current(), GAME_STATE_LOADING);
+    host->step(100);
+    host->tap(400, 240);
+    host->step(1);
+    ASSERT_EQ(current(), GAME_STATE_RUNNING);
+
+    host->clearCalls();
+    states()->setNextStateId(GAME_STATE_SELECTLV);
+    host->step(1);
+    states()->setNextStateId(GAME_STATE_MAINMENU);
+    host->step(1);
+    // The loading screen stopped the menu music, so the menu starts it again; no introduction.
+    EXPECT_EQ(host->audioCalls(), std::vector<std::string>{"music.play music/bg_ui.mp3 loop"});
+    EXPECT_EQ(frame->of("cover_name1").size(), 1u);
+    tapAt(kButton[ST_MainMenu::BUTTON_START]);
+    host->step(1);
+    EXPECT_EQ(current(), GAME_STATE_SELECTLV);
+    EXPECT_FALSE(G_HeroData::getShared()->challengeMode);
 }
 
 } // namespace

@@ -94,15 +94,15 @@ private:
 class MenuWorld : public ::testing::Test {
 protected:
     // A picture under "uiRes/"; its size must be new to the folder.
-    void picture(const std::string& file, int w, int h) {
+    void picture(const std::string& file, int w, int h, const std::string& folder = "uiRes/") {
         ASSERT_EQ(names_.count({w, h}), 0u) << file;
         const std::string shortName = file.substr(0, file.find('.'));
         names_[{w, h}] = shortName;
         const Picture pic(w, h, 0xFF8040FFu);
         if (file.size() > 8 && file.compare(file.size() - 8, 8, ".gifjpic") == 0)
-            res_.put("uiRes/" + file, jpegBytes(pic));
+            res_.put(folder + file, jpegBytes(pic));
         else
-            res_.putPng("uiRes/" + file, pic);
+            res_.putPng(folder + file, pic);
     }
     // Starts the game with the given host switches and records every frame from then on.
     void start(int music = 1, int logo = 1, int moreGame = 1) {

@@ -51,7 +51,10 @@ protected:
         plat::FileUtils::instance().setResourceRoot(builtResDir() + "/");
         levels_ = static_cast<int>(readJson(sourceDir() + "/tables/levels.json")["levels"].size());
     }
-    void TearDown() override { plat::FileUtils::instance().setResourceRoot(oldRoot_); }
+    void TearDown() override {
+        plat::TextureCache::instance().removeAllTextures(); // the sheets' pictures
+        plat::FileUtils::instance().setResourceRoot(oldRoot_);
+    }
     int levels_ = 0;
 
 private:

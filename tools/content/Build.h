@@ -78,6 +78,7 @@ void buildChoices(Build& build);
 void buildScenes(Build& build);
 void buildUI(Build& build);
 void buildAnimations(Build& build);
+void buildSounds(Build& build);
 
 // "1 234 bytes" style sizes for the summary lines.
 std::string bytesText(size_t n);

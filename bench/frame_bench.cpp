@@ -3,6 +3,8 @@
 // full-screen alpha scope mask (opaque black outside a circle), 40 small UI quads, a few turned.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -12,19 +14,44 @@ namespace {
 
 using namespace tamsk_bench;
 
+// The cost of copying one framebuffer pixel (median of many whole-frame copies), the floor the
+// frame's cost per touched pixel is compared with.
+double memcpyNsPerPixel() {
+    static const double ns = [] {
+        std::vector<uint32_t> src(size_t(kW) * kH, 0x12345678u), dst(size_t(kW) * kH);
+        std::vector<double> t;
+        for (int i = 0; i < 60; ++i) {
+            const auto a = std::chrono::steady_clock::now();
+            std::memcpy(dst.data(), src.data(), src.size() * 4);
+            benchmark::DoNotOptimize(dst.data());
+            benchmark::ClobberMemory();
+            t.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a).count());
+        }
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2] / (double(kW) * kH);
+    }();
+    return ns;
+}
+
 void BM_GameFrame1280x720(benchmark::State& state) {
     plat::SoftwareRenderer r;
     const Frame& f = frame();
     const int layers = int(state.range(0));
     f.draw(r, layers);
     const long long touched = r.pixelsTouched();
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         f.draw(r, layers);
         benchmark::DoNotOptimize(r.pixels());
     }
+    const double elapsedNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.counters["touched_px"] = double(touched);
     state.counters["ns_per_touched_px"] = benchmark::Counter(
         double(touched), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (touched > 0 && state.iterations() > 0) {
+        const double perPx = elapsedNs / double(state.iterations()) / double(touched);
+        state.counters["px_cost_over_memcpy"] = perPx / memcpyNsPerPixel();
+    }
 }
 // 15: the whole frame; 0: clearing only; 1, 2, 4, 8: one layer alone (background, sprites, mask, UI).
 BENCHMARK(BM_GameFrame1280x720)->Arg(15)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);

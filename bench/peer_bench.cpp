@@ -23,22 +23,6 @@ namespace {
 
 using namespace tamsk_bench;
 
-// Our own frame time in ms (median of a few), the yardstick of the ratios below.
-double softwareFrameMs() {
-    static const double ms = [] {
-        plat::SoftwareRenderer r;
-        std::vector<double> t;
-        for (int i = 0; i < 25; ++i) {
-            const auto a = std::chrono::steady_clock::now();
-            frame().draw(r);
-            t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-        }
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    }();
-    return ms;
-}
-
 // A quad in screen space (y down, window pixels) and the texture rectangle it shows.
 struct ScreenQuad {
     double x[3], y[3]; // top left, top right, bottom left
@@ -78,9 +62,26 @@ double samePixels(const uint8_t* px, int stride, int r, int g, int b) {
     return 100.0 * same / (double(kW) * kH);
 }
 
-void reportAgainstSoftware(benchmark::State& state, double peerMs) {
-    state.counters["software_ms"] = softwareFrameMs();
-    state.counters["peer_over_software"] = peerMs / softwareFrameMs();
+// Peer and software frames drawn in turn, so that both see the same load on a shared machine;
+// the medians and their ratio are reported.
+template <class Draw>
+void reportAgainstSoftware(benchmark::State& state, Draw&& peer) {
+    plat::SoftwareRenderer ours;
+    std::vector<double> a, b;
+    auto ms = [](auto&& fn) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (int i = 0; i < 21; ++i) {
+        a.push_back(ms([&] { frame().draw(ours); }));
+        b.push_back(ms(peer));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    state.counters["software_ms"] = a[a.size() / 2];
+    state.counters["peer_ms"] = b[b.size() / 2];
+    state.counters["peer_over_software"] = b[b.size() / 2] / a[a.size() / 2];
 }
 
 #if defined(TAMSK_BENCH_CAIRO)
@@ -144,9 +145,7 @@ void BM_PeerCairoFrame1280x720(benchmark::State& state) {
         draw();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
     }
-    const auto a = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i) draw();
-    reportAgainstSoftware(state, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count() / 5);
+    reportAgainstSoftware(state, draw);
     state.counters["same_px_pct"] = samePixels(cairo_image_surface_get_data(target), cairo_image_surface_get_stride(target), 2, 1, 0);
     for (Source& s : sources) cairo_surface_destroy(s.surface);
     cairo_destroy(cr);
@@ -216,9 +215,7 @@ void BM_PeerSdl2Frame1280x720(benchmark::State& state) {
         draw();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
     }
-    const auto a = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i) draw();
-    reportAgainstSoftware(state, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count() / 5);
+    reportAgainstSoftware(state, draw);
     state.counters["same_px_pct"] = samePixels(static_cast<const uint8_t*>(target->pixels), target->pitch, 0, 1, 2);
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     SDL_DestroyRenderer(r);

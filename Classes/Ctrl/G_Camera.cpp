@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "Classes/Actors/XObject.h"
 #include "Classes/Ctrl/C_SceneMgr.h"
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Ctrl/G_GameData.h"
@@ -30,6 +31,8 @@ void G_Camera::setCamera_ByObj(const G_Point2D* objPos) {
     }
     setCamera_Next_Center(x, y);
 }
+
+void G_Camera::setCamera_ByObj(const XObject* obj) { setCamera_ByObj(obj ? &obj->getPosition() : nullptr); }
 
 void G_Camera::updateCamera(bool smooth) {
     float x = nextLeft_;

@@ -1,10 +1,14 @@
 // G_Camera.h: the level's view rectangle in map coordinates, moved towards a requested position
 // inside an optional lock area and the map, optionally at a limited speed.
 #pragma once
+#include <cstddef>
+
 #include "Classes/Tools/G_Point2D.h"
 #include "Classes/Tools/G_Rect.h"
 
 namespace Tamsk {
+
+class XObject;
 
 class G_Camera {
 public:
@@ -25,6 +29,8 @@ public:
     // Centres the next position on an actor's position (null: on the followed actor). Actors
     // hand in their position, which is all of them the camera looks at.
     void setCamera_ByObj(const G_Point2D* objPos);
+    void setCamera_ByObj(const XObject* obj);
+    void setCamera_ByObj(std::nullptr_t) { setCamera_ByObj(static_cast<const G_Point2D*>(nullptr)); }
     // The actor to follow when none is given; nothing in the game sets one.
     void setFollowPos(const G_Point2D* pos) { followPos_ = pos; }
 

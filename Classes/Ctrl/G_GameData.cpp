@@ -2,7 +2,9 @@
 // requests for the loading state.
 #include "Classes/Ctrl/G_GameData.h"
 
+#include "Classes/Actors/XObject.h"
 #include "Classes/Ctrl/C_AnimMgr.h"
+#include "Classes/Ctrl/C_ObjMgr.h"
 #include "Classes/Ctrl/C_SceneMgr.h"
 #include "Classes/Ctrl/G_Camera.h"
 #include "Classes/Ctrl/G_Config.h"
@@ -41,6 +43,8 @@ void G_GameData::init() {
     animMgr_ = std::make_unique<C_AnimMgr>(configData_.get());
     C_AnimMgr::setLevelMgr(animMgr_.get());
     sceneMgr_ = std::make_unique<C_SceneMgr>();
+    objMgr_ = std::make_unique<C_ObjMgr>();
+    C_ObjMgr::setLevelMgr(objMgr_.get());
     curLevelID = -1;
     preLevelID = -1;
     loadMode = LOAD_MODE_NEW;
@@ -52,6 +56,7 @@ void G_GameData::release() {
     camera_.reset();
     animMgr_.reset();
     sceneMgr_.reset();
+    objMgr_.reset();
 }
 
 void G_GameData::setLoadLevel(int scene, unsigned char mode, int, int, int) {
@@ -89,7 +94,14 @@ void G_GameData::replayLevel() {
 void G_GameData::releaseLevelData() {
     if (sceneMgr_) sceneMgr_->freeRes();
     if (animMgr_) animMgr_->freeRes();
-    // Then the actor manager's releaseContainer, once the actors exist.
+    if (objMgr_) objMgr_->releaseContainer();
+}
+
+void G_GameData::updateAllActorAnim() {
+    if (!objMgr_) return;
+    for (int i = 0; i < objMgr_->getPaintObjCount(); ++i)
+        if (XObject* obj = objMgr_->getObjectByListID(static_cast<unsigned>(objMgr_->getPaintObjID(static_cast<unsigned>(i)))))
+            obj->updateAnimation();
 }
 
 } // namespace Tamsk

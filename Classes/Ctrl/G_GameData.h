@@ -1,5 +1,5 @@
-// G_GameData.h: the game data hub: owns the config and base data, the camera, the animation and
-// scene managers, and knows which scene is loaded or about to be, and how.
+// G_GameData.h: the game data hub: owns the config and base data, the camera, the animation,
+// scene and actor managers, and knows which scene is loaded or about to be, and how.
 #pragma once
 #include <memory>
 
@@ -8,6 +8,7 @@
 namespace Tamsk {
 
 class C_AnimMgr;
+class C_ObjMgr;
 class C_SceneMgr;
 class G_BaseData;
 class G_Camera;
@@ -32,12 +33,15 @@ public:
     void enterLevel();
     void replayLevel();
     void releaseLevelData();
+    // One animation tick for every actor in the actor manager's paint list, in its order.
+    void updateAllActorAnim();
 
     G_ConfigData* getConfigData() const { return configData_.get(); }
     G_BaseData* getBaseData() const { return baseData_.get(); }
     G_Camera* getCamera() const { return camera_.get(); }
     C_AnimMgr* getAnimMgr() const { return animMgr_.get(); }
     C_SceneMgr* getSceneMgr() const { return sceneMgr_.get(); }
+    C_ObjMgr* getObjMgr() const { return objMgr_.get(); }
 
     int curLevelID = -1;
     int preLevelID = -1;
@@ -49,7 +53,7 @@ private:
     std::unique_ptr<G_Camera> camera_;
     std::unique_ptr<C_AnimMgr> animMgr_;
     std::unique_ptr<C_SceneMgr> sceneMgr_;
-    // The actor manager joins here (created last, released last) with the actors.
+    std::unique_ptr<C_ObjMgr> objMgr_;
 };
 
 } // namespace Tamsk

@@ -2,6 +2,7 @@
 #include "Classes/Popup/G_Popup.h"
 
 #include "Classes/Ctrl/G_Config.h"
+#include "Classes/Tools/G_Music.h"
 #include "Classes/UI/UI_Mgr.h"
 #include "plat/Touch.h"
 
@@ -44,5 +45,13 @@ int G_Popup::findBlockAt(int form, const int* blocks, int count, int x, int y) {
         if (ui->isPointInBlock(form, blocks[i], x, y)) return i;
     return -1;
 }
+
+void G_Popup::trackButton(int form, const int* blocks, int count, int x, int y, bool moved, int* pressed) {
+    const int before = *pressed;
+    *pressed = findBlockAt(form, blocks, count, x, y);
+    if (*pressed >= 0 && (!moved || *pressed != before)) playClick();
+}
+
+void G_Popup::playClick() { G_Music::getShared()->playMusic_EF(MUSIC_EF_BUTTON1, false); }
 
 } // namespace Tamsk

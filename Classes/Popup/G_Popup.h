@@ -48,6 +48,10 @@ public:
     static bool touchToDesign(const plat::Touch* touch, int* x, int* y);
     // The first of the blocks of form that holds the point: its position in blocks, or -1.
     static int findBlockAt(int form, const int* blocks, int count, int x, int y);
+    // A finger on the buttons of a popup: *pressed becomes the button of blocks under the point, or
+    // -1. "ef_button1" plays when it lands on a button; for a move only when that button is new.
+    static void trackButton(int form, const int* blocks, int count, int x, int y, bool moved, int* pressed);
+    static void playClick();
 
 protected:
     // The base rule with a transition of the given length, for popups with their own timing.

@@ -5,12 +5,14 @@
 #include <cmath>
 
 #include "Classes/Ctrl/C_AnimMgr.h"
+#include "Classes/Ctrl/C_ObjMgr.h"
 #include "Classes/Ctrl/C_SceneMgr.h"
 #include "Classes/Ctrl/G_Camera.h"
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/Tools/G_FloatTipMgr.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/Tools/G_Tools.h"
 
@@ -89,7 +91,7 @@ void ST_Loading::doLoadCommon() {
 
 void ST_Loading::afterLoading() {
     enterRequested = false;
-    clearFloatTips();
+    G_FloatTipMgr::getShared()->clear();
     G_GameData* data = G_GameData::getShared();
     if (data) {
         if (G_Camera* camera = data->getCamera()) {
@@ -103,9 +105,15 @@ void ST_Loading::afterLoading() {
     if (G_HeroData* hero = G_HeroData::getShared()) hero->initLvPartInfo();
 }
 
-void ST_Loading::releaseActors() {}
-void ST_Loading::buildActors() {}
-void ST_Loading::clearFloatTips() {}
+void ST_Loading::releaseActors() {
+    G_GameData* data = G_GameData::getShared();
+    if (C_ObjMgr* actors = data ? data->getObjMgr() : nullptr) actors->releaseContainer();
+}
+
+void ST_Loading::buildActors() {
+    G_GameData* data = G_GameData::getShared();
+    if (C_ObjMgr* actors = data ? data->getObjMgr() : nullptr) actors->initActor();
+}
 
 bool ST_Loading::paintState() {
     if (bgImage) bgImage->draw(400, 240, kCentred, 0);

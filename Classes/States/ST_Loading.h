@@ -32,11 +32,9 @@ public:
     bool isEnterRequested() const { return enterRequested; }
 
 private:
-    // The actor manager and the floating tips join the level here once they exist; until then
-    // these steps have nothing to release or build.
+    // The level's actors: released before the scene goes, built once it and its animations are in.
     void releaseActors();
     void buildActors();
-    void clearFloatTips();
 
     std::unique_ptr<G_Image> bgImage;
     std::unique_ptr<G_Image> slotImage;

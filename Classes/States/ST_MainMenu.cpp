@@ -7,6 +7,8 @@
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Ctrl/SDK_Bridge.h"
 #include "Classes/Data/G_HeroData.h"
+#include "Classes/Popup/Popup_About.h"
+#include "Classes/Popup/Popup_Help.h"
 #include "Classes/States/C_GameStateMgr.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/Tools/G_Rect.h"
@@ -33,8 +35,46 @@ constexpr Place kButtonPlaces[ST_MainMenu::BUTTON_COUNT] = {
 
 enum { TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED };
 
-// The popup classes join here as they land; until then a slot stays empty.
-ST_MainMenu::MenuPopup* makeGamePopup(int) { return nullptr; }
+// A popup of the menu's own, made with the menu's entry and deleted with its exit.
+template <class P>
+class OwnedPopup : public ST_MainMenu::MenuPopup {
+public:
+    void open() override { popup_.setPopupState(1); }
+    void close() override { popup_.setPopupState(0); }
+    bool isOpen() override { return popup_.isPopup(); }
+    bool update() override { return popup_.updtPopup(); }
+    bool draw() override { return popup_.drawPopup(); }
+    bool touchBegan(plat::Touch* touch, plat::Event*) override { return popup_.doTouchBegan(touch); }
+    bool touchMoved(plat::Touch* touch, plat::Event*) override { return popup_.doTouchMoved(touch); }
+    bool touchEnded(plat::Touch* touch, plat::Event*) override { return popup_.doTouchEnded(touch); }
+
+private:
+    P popup_;
+};
+
+// A shared window (help, about): the pool owns it, the menu only opens and shows it.
+template <class P>
+class SharedWindow : public ST_MainMenu::MenuPopup {
+public:
+    void open() override { P::getShared()->setPopup(true); }
+    void close() override { P::getShared()->setPopup(false); }
+    bool isOpen() override { return P::getShared()->getPopup(); }
+    bool update() override { return P::getShared()->updatePopup(); }
+    bool draw() override { return P::getShared()->drawPopup(); }
+    bool touchBegan(plat::Touch* touch, plat::Event*) override { return P::getShared()->doTouchBegan(touch); }
+    bool touchMoved(plat::Touch* touch, plat::Event*) override { return P::getShared()->doTouchMoved(touch); }
+    bool touchEnded(plat::Touch* touch, plat::Event*) override { return P::getShared()->doTouchEnded(touch); }
+};
+
+// The login-reward and achievement popups join here when their classes land; until then those
+// slots stay empty and never open.
+ST_MainMenu::MenuPopup* makeGamePopup(int which) {
+    switch (which) {
+    case ST_MainMenu::POPUP_HELP: return new SharedWindow<Popup_Help>();
+    case ST_MainMenu::POPUP_ABOUT: return new SharedWindow<Popup_About>();
+    default: return nullptr;
+    }
+}
 
 ST_MainMenu::PopupMaker g_popupMaker = nullptr;
 

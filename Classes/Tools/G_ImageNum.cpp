@@ -9,11 +9,11 @@ namespace Tamsk {
 namespace {
 G_ImageNum** g_fonts = nullptr;
 
-struct FontSpec {
+struct FontEntry {
     const char* picture;
     const char* characters;
 };
-const FontSpec kFonts[G_ImageNum::FONT_COUNT] = {
+const FontEntry kFonts[G_ImageNum::FONT_COUNT] = {
     {"num1.gifppic", "0123456789"},     {"num2.gifppic", "0123456789"},
     {"num3.gifppic", "0123456789"},     {"num4.gifppic", "0123456789/"},
     {"num5.gifppic", "0123456789+-*/"}, {"num6.gifppic", "1234567890"},

@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "plat/PngFile.h"
 #include "plat/Texture2D.h"
@@ -280,6 +283,62 @@ inline __m128i over4(__m128i s, __m128i d) {
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same blend eight pixels at a time where the processor has AVX2 (chosen at run time; the
+// results are identical to the four-pixel path). Unpacking and packing stay within 128-bit lanes,
+// so pixels keep their order.
+#define TAMSK_AVX2 __attribute__((target("avx2")))
+TAMSK_AVX2 inline __m256i div255x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+TAMSK_AVX2 int blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
+                         bool white) {
+    const __m256i z = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+    const __m256i f = _mm256_set1_epi16(static_cast<short>(fy)), g = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
+    const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        if (fy != 0) {
+            const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+            const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), g),
+                                                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(o, z), f)), 8);
+            const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), g),
+                                                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(o, z), f)), 8);
+            src = _mm256_packus_epi16(lo, hi);
+        }
+        if (!white) {
+            const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), t16));
+            const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
+            src = _mm256_packus_epi16(lo, hi);
+        }
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1) {
+            _mm256_storeu_si256(d, src);
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) == -1) continue;
+        const __m256i dv = _mm256_loadu_si256(d);
+        const __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
+        const __m256i ilo = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+        const __m256i ihi = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+        const __m256i lo = _mm256_add_epi16(slo, div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), ilo)));
+        const __m256i hi = _mm256_add_epi16(shi, div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), ihi)));
+        _mm256_storeu_si256(d, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+bool hasAvx2() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+#endif
+
 struct AxisScratch {
     // Per framebuffer column: the first of the two neighbouring texels it reads, and the weights
     // of the two (256 - f four times, then f four times, one 16-bit lane per channel). At the
@@ -371,6 +430,9 @@ private:
     static void blend(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const TintInfo& tint) {
         const bool white = tint.mode == Tint::White;
         int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (hasAvx2()) i = blendAvx2(dst, n, a, b, fy, tint.t, white);
+#endif
 #if defined(__SSE2__)
         const __m128i f = _mm_set1_epi16(static_cast<short>(fy)), g = _mm_set1_epi16(static_cast<short>(256 - fy));
         const __m128i t16 = _mm_setr_epi16(short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]),

@@ -55,7 +55,9 @@ inline RunResult runContent(const std::string& src, const std::string& out) {
 
 // Inspects files; the JSON is parsed from standard output only.
 inline RunResult runInspect(const std::vector<std::string>& files, Json& json, const std::string& extra = "") {
-    std::string cmd = shellQuote(inspectTool()) + (extra.empty() ? "" : " " + extra);
+    // A sanitizer report must not pass for the inspector's own "damaged" status.
+    std::string cmd = "ASAN_OPTIONS=exitcode=99:detect_leaks=1 UBSAN_OPTIONS=exitcode=99 " + shellQuote(inspectTool()) +
+                      (extra.empty() ? "" : " " + extra);
     for (const auto& f : files) cmd += " " + shellQuote(f);
     RunResult r;
     std::FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");

@@ -257,6 +257,40 @@ TEST(InspectReports, WideOffsetsTravelInASpritePositionFileThatCoversTheAnimatio
         << cut.dump();
 }
 
+// Cut and scrambled copies of every shipped file: each is reported (read or damaged), and the
+// inspector itself never fails under the sanitizers.
+TEST(InspectReports, CutAndScrambledFilesAreReportedNeverCrash) {
+    TempDir dir;
+    std::vector<std::string> files;
+    int n = 0;
+    for (const auto& [rel, bytes] : folderBytes(builtResDir())) {
+        const std::string name = std::filesystem::path(rel).filename().string();
+        std::vector<size_t> cuts = {0, 1, 2, 3, 5, bytes.size() / 3, bytes.size() / 2, bytes.size() - 1};
+        for (size_t cut : cuts) {
+            if (cut >= bytes.size()) continue;
+            std::vector<unsigned char> v(bytes.begin(), bytes.begin() + static_cast<long>(cut));
+            files.push_back(dir.write("cut" + std::to_string(n++) + "/" + name, v));
+        }
+        for (size_t at : {size_t(0), size_t(1), bytes.size() / 2, bytes.size() / 4 * 3}) {
+            if (at >= bytes.size()) continue;
+            std::vector<unsigned char> v = bytes;
+            v[at] = 0xFF;
+            if (at + 1 < v.size()) v[at + 1] = 0x7F;
+            files.push_back(dir.write("flip" + std::to_string(n++) + "/" + name, v));
+        }
+    }
+    ASSERT_GT(files.size(), 100u);
+    Json got;
+    RunResult r = runInspect(files, got, "");
+    // Exit status 1 says "some file is damaged"; anything else would be the inspector failing.
+    EXPECT_EQ(r.status, 1);
+    ASSERT_TRUE(got.is_array()) << r.output.substr(0, 400);
+    EXPECT_EQ(got.size(), files.size());
+    size_t damaged = 0;
+    for (const Json& f : got) damaged += f.contains("damaged") ? 1 : 0;
+    EXPECT_GT(damaged, files.size() / 2);
+}
+
 TEST(InspectReports, DamagedUnknownAndUnreadableFilesAreNamedAsSuch) {
     TempDir dir;
     // A weapon table cut inside its third row.

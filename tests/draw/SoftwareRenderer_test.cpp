@@ -338,3 +338,37 @@ TEST(SoftwareRenderer, FramebufferWritesAsPng) {
     EXPECT_EQ(back.rgba[4 * 4 + 2], 30);
     EXPECT_FALSE(r.writePng(dir.file("no/such/dir/f.png")));
 }
+
+// Quads that are not parallelograms, or whose corners differ in colour, are two triangles
+// (top left, bottom left, top right) and (top right, bottom left, bottom right), as on a GPU.
+TEST(SoftwareRenderer, GeneralQuadsAreTwoTrianglesWithInterpolatedColour) {
+    SoftwareRenderer r;
+    r.beginFrame(40, 20);
+    plat::Texture2D tex;
+    fillTexture(tex, 2, 2, 0xFFFFFFFF);
+    Quad q = rectQuad(0, 0, 40, 20);
+    q.tl.color = q.bl.color = Color4B{255, 0, 0, 255};
+    q.tr.color = q.br.color = Color4B{0, 0, 255, 255};
+    r.drawQuads(&tex, &q, 1);
+    EXPECT_GT(r.pixel(1, 10).r, 240);
+    EXPECT_LT(r.pixel(1, 10).b, 15);
+    EXPECT_GT(r.pixel(38, 10).b, 240);
+    EXPECT_NEAR(r.pixel(20, 10).r, 128, 4); // halfway across
+    EXPECT_NEAR(r.pixel(20, 10).b, 128, 4);
+    for (int x = 1; x < 40; ++x) EXPECT_LE(r.pixel(x, 5).r, r.pixel(x - 1, 5).r) << x;
+
+    // A trapezoid: narrow at the top (x 15..25), wide at the bottom (x 0..40).
+    r.clear();
+    Quad t = rectQuad(0, 0, 40, 20);
+    t.tl.x = 15;
+    t.tr.x = 25;
+    r.drawQuads(&tex, &t, 1);
+    EXPECT_EQ(r.pixel(10, 1).r, 0);  // outside the top corner
+    EXPECT_EQ(r.pixel(20, 1).r, 255);
+    EXPECT_EQ(r.pixel(1, 19).r, 255); // the wide bottom
+    EXPECT_EQ(r.pixel(38, 19).r, 255);
+    int covered = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) covered += r.pixel(x, y).r == 255;
+    EXPECT_NEAR(covered, (10 + 40) / 2 * 20, 20);
+}

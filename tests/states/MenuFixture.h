@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/UI/UI_Data.h"
 #include "hosts/headless/lib/TestHost.h"
 #include "plat/Director.h"
 #include "plat/Renderer.h"
@@ -27,6 +28,7 @@ public:
         float l, t, r, b;    // bounding box
         int alpha;           // vertex alpha 0..255 (opacity)
         int red;             // vertex red 0..255
+        float v0;            // top texture row drawn, 0..1 of the picture's height
         float cx() const { return (l + r) / 2; }
         float cy() const { return (t + b) / 2; }
         float w() const { return r - l; }
@@ -47,12 +49,13 @@ public:
     void drawQuads(const plat::Texture2D* texture, const plat::Quad* quads, int count) override {
         for (int i = 0; i < count; ++i) {
             const plat::Quad& q = quads[i];
-            Draw d{name(texture), 1e9f, 1e9f, -1e9f, -1e9f, q.tl.color.a, q.tl.color.r};
+            Draw d{name(texture), 1e9f, 1e9f, -1e9f, -1e9f, q.tl.color.a, q.tl.color.r, 1.0f};
             for (const plat::QuadVertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
                 plat::Vec2 p = transform().apply(v->x, v->y);
                 const float y = height() - p.y;
                 d.l = std::min(d.l, p.x); d.r = std::max(d.r, p.x);
                 d.t = std::min(d.t, y); d.b = std::max(d.b, y);
+                d.v0 = std::min(d.v0, v->v);
             }
             draws.push_back(d);
         }
@@ -91,20 +94,22 @@ private:
 class MenuWorld : public ::testing::Test {
 protected:
     // A picture under "uiRes/"; its size must be new to the folder.
-    void picture(const std::string& file, int w, int h) {
+    void picture(const std::string& file, int w, int h, const std::string& folder = "uiRes/") {
         ASSERT_EQ(names_.count({w, h}), 0u) << file;
         const std::string shortName = file.substr(0, file.find('.'));
         names_[{w, h}] = shortName;
         const Picture pic(w, h, 0xFF8040FFu);
         if (file.size() > 8 && file.compare(file.size() - 8, 8, ".gifjpic") == 0)
-            res_.put("uiRes/" + file, jpegBytes(pic));
+            res_.put(folder + file, jpegBytes(pic));
         else
-            res_.putPng("uiRes/" + file, pic);
+            res_.putPng(folder + file, pic);
     }
     // Starts the game with the given host switches and records every frame from then on.
     void start(int music = 1, int logo = 1, int moreGame = 1) {
         headless::TestHost::Options o;
         o.resourceDir = res_.dir().path();
+        // The UI data outlives a run of the game; this run reads this folder's.
+        Tamsk::UI_Data::purgeShared();
         host = std::make_unique<headless::TestHost>(o);
         host->setAllMethods(music, logo, moreGame);
         ASSERT_EQ(host->start(), TAMSK_OK);
@@ -114,6 +119,7 @@ protected:
     }
     void TearDown() override {
         host.reset(); // the game goes before the pictures' folder
+        Tamsk::UI_Data::purgeShared();
     }
     Tamsk::C_GameStateMgr* states() const { return Tamsk::C_GameStateMgr::getShared(); }
     Tamsk::GAME_STATE_ID current() const { return states()->getCurStateId(); }

@@ -1,5 +1,6 @@
 // Animations.cpp: level animations (anims/<id>.json -> "<id>.gifac", "<id>.xy") and module
 // sheets (sheets/<id>.json -> "<id>.omd"), named by the ids the config data counts.
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>

@@ -92,6 +92,7 @@ void runStages(Build& build) {
     buildScenes(build);
     buildUI(build);
     buildAnimations(build);
+    buildPictures(build);
     buildSounds(build);
     reportUnknownSources(build);
 }

@@ -1,4 +1,5 @@
 // Config.cpp: the config data "0.gameres" (table sizes, scene animation lists, actor classes).
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>

@@ -470,9 +470,10 @@ void scene(Walker& w, Json& out) {
     out["offsets"] = offsets;
     out["actors"] = Json::array();
     for (int i = 0; i < n; ++i) {
-        int len = offsets[i + 1] - offsets[i];
+        int64_t len = static_cast<int64_t>(offsets[i + 1]) - offsets[i];
         if (len < 0) throw Damaged(idx("actor record", i) + " has a negative length " + std::to_string(len));
-        out["actors"].push_back(w.shorts(len / 2, idx("actor record", i)));
+        if (len / 2 > w.left()) throw Damaged(idx("actor record", i) + " is longer than the rest of the file");
+        out["actors"].push_back(w.shorts(static_cast<int>(len / 2), idx("actor record", i)));
     }
     int t = w.u8("the trailer count");
     out["trailers"] = Json::array();

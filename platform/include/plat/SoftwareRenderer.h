@@ -1,6 +1,7 @@
 // plat/SoftwareRenderer.h: the renderer that draws into a framebuffer in memory, on one thread.
-// Depends on nothing but the C++ standard library; deterministic (same calls, same pixels).
-// Does no presenting: hosts read pixels() and show or save them.
+// Depends on the C++ standard library (and PngFile to save a frame); deterministic: the same calls
+// give the same pixels, whichever of its SIMD paths the processor takes. Does no presenting: hosts
+// read pixels() and show or save them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +21,8 @@ public:
     void setClearColor(Color4B c) { clear_ = c; }
     void clear();
 
-    // RGBA8, straight bytes R, G, B, A, rows from the top of the window (as hosts show them).
+    // RGBA8 bytes R, G, B, A, rows from the top of the window (as hosts show them). Quads blend as
+    // premultiplied colour; over the opaque clear of a frame that is the colour shown.
     const uint8_t* pixels() const { return reinterpret_cast<const uint8_t*>(fb_.data()); }
     size_t pixelBytes() const { return fb_.size() * 4; }
     int stride() const { return width() * 4; }

@@ -1,0 +1,92 @@
+// Popup_Pass.cpp: the level-passed window's transition, figures and buttons.
+#include "Classes/Popup/Popup_Pass.h"
+
+#include "Classes/Ctrl/SDK_Bridge.h"
+#include "Classes/Data/G_HeroData.h"
+#include "Classes/Tools/G_ImageNum.h"
+#include "Classes/UI/UI_Block.h"
+#include "Classes/UI/UI_Mgr.h"
+
+namespace Tamsk {
+
+namespace {
+const int kButtonBlocks[2] = {8, 9};
+constexpr int kCentred = G_Image::ANCHOR_HCENTER | G_Image::ANCHOR_VCENTER;
+
+void drawNumberAt(int form, int block, int value) {
+    UI_Block* b = UI_Mgr::getShared()->getBlock(form, block);
+    if (!b || !b->getBlockRect()) return;
+    G_ImageNum::drawImageNum(1, value, b->getBlockRect()->getRectCX(), b->getBlockRect()->getRectCY(), kCentred, 1.0f);
+}
+} // namespace
+
+Popup_Pass::Popup_Pass() {
+    init();
+    initPopup();
+}
+
+Popup_Pass::~Popup_Pass() { freePopup(); }
+
+bool Popup_Pass::init() { return G_PopupPanel::init(); }
+
+void Popup_Pass::initPopup() { UI_Mgr::getShared()->openForm(FORM); }
+
+void Popup_Pass::freePopup() { UI_Mgr::getShared()->closeForm(FORM); }
+
+void Popup_Pass::setPopupState(short state) {
+    G_Popup::setPopupState(state);
+    if (popupState == POPUP_OPENING) {
+        choice = -1;
+        SDK_Bridge::sdk_openAD(AD_SLOT_LEVEL_END);
+    }
+    pressed = -1;
+}
+
+bool Popup_Pass::updtPopup() { return G_Popup::updtPopup(); }
+
+bool Popup_Pass::drawPopup() {
+    if (popupState == POPUP_CLOSED) return false;
+    drawTransition(*this, SHOWN_DIM);
+    return true;
+}
+
+void Popup_Pass::draw() {
+    UI_Mgr* ui = UI_Mgr::getShared();
+    G_HeroData* hero = G_HeroData::getShared();
+    ui->drawBlock(FORM, 1, true);
+    drawNumberAt(FORM, 2, hero->kills);
+    drawNumberAt(FORM, 3, hero->headShots);
+    // An unknown level has no reward to show (and must not trip the table's check every frame).
+    const int level = hero->curLevel;
+    drawNumberAt(FORM, 4, level >= 0 && level < hero->getLevelNum() ? hero->getLevelData(level, 4) : 0);
+    for (int b = 5; b <= 7; ++b) ui->drawBlock(FORM, b, true);
+    ui->drawBlockHold(FORM, kButtonBlocks[0], pressed == 0 ? 1 : 0);
+    ui->drawBlockHold(FORM, kButtonBlocks[1], pressed == 1 ? 1 : 0);
+}
+
+int Popup_Pass::doTouchBegan(const plat::Touch* touch) {
+    if (popupState == POPUP_CLOSED) return 0;
+    int x, y;
+    if (popupState == POPUP_SHOWN && touchToDesign(touch, &x, &y))
+        trackButton(FORM, kButtonBlocks, 2, x, y, false, &pressed);
+    return 1;
+}
+
+int Popup_Pass::doTouchMoved(const plat::Touch* touch) {
+    if (popupState == POPUP_CLOSED) return 0;
+    int x, y;
+    if (popupState == POPUP_SHOWN && touchToDesign(touch, &x, &y))
+        trackButton(FORM, kButtonBlocks, 2, x, y, true, &pressed);
+    return 1;
+}
+
+int Popup_Pass::doTouchEnded(const plat::Touch* touch) {
+    if (popupState == POPUP_CLOSED) return 0;
+    if (popupState == POPUP_SHOWN && touch) {
+        choice = pressed;
+        pressed = -1;
+    }
+    return 1;
+}
+
+} // namespace Tamsk

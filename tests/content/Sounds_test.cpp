@@ -234,6 +234,23 @@ TEST(SoundFrames, TheWalkerRefusesBrokenStreams) {
     EXPECT_FALSE(walkFrames(noSync).ok);
 }
 
+TEST(SoundFrames, TheInspectorWalksTheFramesAndNamesACutStream) {
+    TempDir dir;
+    std::vector<unsigned char> bytes = readBytes(musicFile("ef_victory"));
+    const std::string whole = dir.write("whole/ef_victory.mp3", bytes);
+    bytes.resize(bytes.size() - 100);
+    const std::string cut = dir.write("cut/ef_victory.mp3", bytes);
+    Json got;
+    ASSERT_EQ(runInspect({whole}, got).status, 0) << got.dump();
+    EXPECT_EQ(got["kbps"], 96);
+    EXPECT_EQ(got["channels"], 1);
+    EXPECT_EQ(got["infoFrame"], true);
+    // Whole frames, the encoder's delay and padding included.
+    EXPECT_NEAR(got["seconds"].get<double>(), 2.6, 0.1);
+    ASSERT_EQ(runInspect({cut}, got).status, 1) << got.dump();
+    EXPECT_NE(got.value("damaged", "").find("is cut short"), std::string::npos) << got.dump();
+}
+
 struct BadRecipe {
     const char* name;
     std::function<void(const SourceCopy&)> spoil;

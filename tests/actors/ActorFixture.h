@@ -222,7 +222,7 @@ protected:
     std::vector<int> paintOrder() {
         std::vector<int> ids;
         for (int i = 0; i < mgr()->getPaintObjCount(); ++i)
-            ids.push_back(mgr()->getObjListActorID(static_cast<unsigned>(mgr()->getPaintObjID(static_cast<unsigned>(i)))));
+            ids.push_back(mgr()->getObjListActorID(unsigned(mgr()->getPaintObjID(unsigned(i)))));
         return ids;
     }
 

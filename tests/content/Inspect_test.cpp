@@ -290,14 +290,21 @@ TEST(InspectReports, CutAndScrambledFilesAreReportedNeverCrash) {
         }
     }
     ASSERT_GT(files.size(), 100u);
-    Json got;
-    RunResult r = runInspect(files, got, "");
-    // Exit status 1 says "some file is damaged"; anything else would be the inspector failing.
-    EXPECT_EQ(r.status, 1);
-    ASSERT_TRUE(got.is_array()) << r.output.substr(0, 400);
-    EXPECT_EQ(got.size(), files.size());
-    size_t damaged = 0;
-    for (const Json& f : got) damaged += f.contains("damaged") ? 1 : 0;
+    // In batches: one shell command line holds at most 128 KiB.
+    size_t damaged = 0, reported = 0;
+    for (size_t from = 0; from < files.size(); from += 500) {
+        std::vector<std::string> batch(files.begin() + static_cast<long>(from),
+                                       files.begin() + static_cast<long>(std::min(files.size(), from + 500)));
+        Json got;
+        RunResult r = runInspect(batch, got, "");
+        // Exit status 1 says "some file is damaged"; anything else would be the inspector failing.
+        EXPECT_EQ(r.status, 1);
+        ASSERT_TRUE(got.is_array()) << r.output.substr(0, 400);
+        EXPECT_EQ(got.size(), batch.size());
+        reported += got.size();
+        for (const Json& f : got) damaged += f.contains("damaged") ? 1 : 0;
+    }
+    EXPECT_EQ(reported, files.size());
     EXPECT_GT(damaged, files.size() / 2);
 }
 

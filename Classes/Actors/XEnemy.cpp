@@ -25,10 +25,13 @@ int addClamped(int a, long long b) {
     return static_cast<int>(v);
 }
 
+// Only a hostage answers the link: an id of another kind of actor is a data error, and waking or
+// "freeing" an enemy or a box through it would upset the waves and the statistics.
 XObject* linkedHostage(int id) {
     if (id < 0) return nullptr;
     C_ObjMgr* mgr = C_ObjMgr::getLevelMgr();
-    return mgr ? mgr->getObject(id) : nullptr;
+    XObject* obj = mgr ? mgr->getObject(id) : nullptr;
+    return obj && obj->getActorType() == ACTOR_HOSTAGE ? obj : nullptr;
 }
 
 } // namespace

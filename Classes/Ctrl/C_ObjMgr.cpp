@@ -57,6 +57,9 @@ void C_ObjMgr::initActor(G_SceneData* scene, const G_ConfigData* config) {
         for (int i = 0; i < scene->getActorCount(); ++i) {
             short* record = scene->getActorRecord(i);
             if (!record || !(record[REC_FLAGS] & OBJ_SPAWN)) continue;
+            if (record[REC_CLASS] < 0 || record[REC_CLASS] >= config->getClassCount())
+                G_LOG("C_ObjMgr: actor record %d has class %d, outside the %d classes; no actor built", i,
+                      record[REC_CLASS], config->getClassCount());
             const short type = config->getClassActorType(record[REC_CLASS]);
             if (type == ACTOR_NONE) continue;
             const int words = scene->getActorWordCount(i);

@@ -19,6 +19,8 @@ const int kButtonX[Popup_Over::BUTTON_COUNT] = {250, 550};
 constexpr int kButtonY = 360;
 } // namespace
 
+Popup_Over::Popup_Over() = default;
+
 Popup_Over::~Popup_Over() { freePopup(); }
 
 void Popup_Over::setPopup(bool open) {

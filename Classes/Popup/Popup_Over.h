@@ -21,7 +21,7 @@ public:
         BTN_REPLAY = 1,
     };
 
-    Popup_Over() = default;
+    Popup_Over();
     ~Popup_Over();
     Popup_Over(const Popup_Over&) = delete;
     Popup_Over& operator=(const Popup_Over&) = delete;

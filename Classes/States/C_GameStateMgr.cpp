@@ -8,6 +8,7 @@
 #include "Classes/States/ST_Loading.h"
 #include "Classes/States/ST_Logo.h"
 #include "Classes/States/ST_MainMenu.h"
+#include "Classes/States/ST_Running.h"
 
 namespace Tamsk {
 
@@ -71,7 +72,7 @@ G_GameState* newState(GAME_STATE_ID id) {
 
     case GAME_STATE_LOADING: return new ST_Loading();
 
-    case GAME_STATE_RUNNING: return new G_GameState(); // ST_Running
+    case GAME_STATE_RUNNING: return new ST_Running();
 
     default: return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Classes/Ctrl/C_AnimMgr.h"
+#include "Classes/Ctrl/C_ObjMgr.h"
 #include "Classes/Ctrl/C_SceneMgr.h"
 #include "Classes/Ctrl/G_Camera.h"
 #include "Classes/Ctrl/G_Config.h"
@@ -104,8 +105,15 @@ void ST_Loading::afterLoading() {
     if (G_HeroData* hero = G_HeroData::getShared()) hero->initLvPartInfo();
 }
 
-void ST_Loading::releaseActors() {}
-void ST_Loading::buildActors() {}
+void ST_Loading::releaseActors() {
+    G_GameData* data = G_GameData::getShared();
+    if (C_ObjMgr* actors = data ? data->getObjMgr() : nullptr) actors->releaseContainer();
+}
+
+void ST_Loading::buildActors() {
+    G_GameData* data = G_GameData::getShared();
+    if (C_ObjMgr* actors = data ? data->getObjMgr() : nullptr) actors->initActor();
+}
 
 bool ST_Loading::paintState() {
     if (bgImage) bgImage->draw(400, 240, kCentred, 0);

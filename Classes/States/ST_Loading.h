@@ -32,8 +32,7 @@ public:
     bool isEnterRequested() const { return enterRequested; }
 
 private:
-    // The actor manager joins the level here once it exists; until then these steps have
-    // nothing to release or build.
+    // The level's actors: released before the scene goes, built once it and its animations are in.
     void releaseActors();
     void buildActors();
 

@@ -8,7 +8,9 @@
 #include "Classes/Ctrl/SDK_Bridge.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/Popup/Popup_About.h"
+#include "Classes/Popup/Popup_Achi.h"
 #include "Classes/Popup/Popup_Help.h"
+#include "Classes/Popup/Popup_Login.h"
 #include "Classes/States/C_GameStateMgr.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/Tools/G_Rect.h"
@@ -66,10 +68,10 @@ public:
     bool touchEnded(plat::Touch* touch, plat::Event*) override { return P::getShared()->doTouchEnded(touch); }
 };
 
-// The login-reward and achievement popups join here when their classes land; until then those
-// slots stay empty and never open.
 ST_MainMenu::MenuPopup* makeGamePopup(int which) {
     switch (which) {
+    case ST_MainMenu::POPUP_LOGIN: return new OwnedPopup<Popup_Login>();
+    case ST_MainMenu::POPUP_ACHI: return new OwnedPopup<Popup_Achi>();
     case ST_MainMenu::POPUP_HELP: return new SharedWindow<Popup_Help>();
     case ST_MainMenu::POPUP_ABOUT: return new SharedWindow<Popup_About>();
     default: return nullptr;

@@ -78,29 +78,29 @@ inline Rec box(int id, int x, int y, int depth = 0) {
     return r;
 }
 
+// Frame 0 (actions 0, 1, 3, 4): head -10,-50..10,-30, body -20,-30..20,0. Frame 1 (action 2):
+// head 0,-50..20,-30, no body. Both draw module 0 (4 x 4) with its top-left at the anchor.
+// Action lengths in ticks: 0 stand 1, 1 attack/wave 2, 2 walk 1, 3 hostage death 4, 4 enemy death 3.
+inline TamskFormats::AnimDesc actorAnimation() {
+    using namespace TamskFormats;
+    AnimDesc a;
+    a.sheetIds = {0};
+    a.moduleRefs = {{0, 0}};
+    a.frames = {AnimFrame{1, 1, {{0, 0, 0, 0}}, {}}, AnimFrame{2, 0, {{0, 0, 0, 0}}, {}}};
+    a.actions = {
+        AnimAction{0, {{0, 1, 0}}, {}},
+        AnimAction{0, {{0, 1, 0}, {0, 1, 0}}, {}},
+        AnimAction{0, {{1, 1, 0}}, {}},
+        AnimAction{0, {{0, 2, 0}, {0, 2, 0}}, {}},
+        AnimAction{0, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, {}},
+    };
+    a.colBoxes = {{0, 0, 0, 0}, {-10, -50, 10, -30}, {0, -50, 20, -30}};
+    a.attBoxes = {{0, 0, 0, 0}, {-20, -30, 20, 0}};
+    return a;
+}
+
 class ActorTest : public HubFixture {
 protected:
-    // Frame 0 (actions 0, 1, 3, 4): head -10,-50..10,-30, body -20,-30..20,0. Frame 1 (action 2):
-    // head 0,-50..20,-30, no body. Both draw module 0 (4 x 4) with its top-left at the anchor.
-    // Action lengths in ticks: 0 stand 1, 1 attack/wave 2, 2 walk 1, 3 hostage death 4, 4 enemy death 3.
-    static TamskFormats::AnimDesc actorAnimation() {
-        using namespace TamskFormats;
-        AnimDesc a;
-        a.sheetIds = {0};
-        a.moduleRefs = {{0, 0}};
-        a.frames = {AnimFrame{1, 1, {{0, 0, 0, 0}}, {}}, AnimFrame{2, 0, {{0, 0, 0, 0}}, {}}};
-        a.actions = {
-            AnimAction{0, {{0, 1, 0}}, {}},
-            AnimAction{0, {{0, 1, 0}, {0, 1, 0}}, {}},
-            AnimAction{0, {{1, 1, 0}}, {}},
-            AnimAction{0, {{0, 2, 0}, {0, 2, 0}}, {}},
-            AnimAction{0, {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, {}},
-        };
-        a.colBoxes = {{0, 0, 0, 0}, {-10, -50, 10, -30}, {0, -50, 20, -30}};
-        a.attBoxes = {{0, 0, 0, 0}, {-20, -30, 20, 0}};
-        return a;
-    }
-
     void SetUp() override {
         HubFixture::SetUp();
         Tamsk::G_Music::getShared()->reset();
@@ -222,7 +222,7 @@ protected:
     std::vector<int> paintOrder() {
         std::vector<int> ids;
         for (int i = 0; i < mgr()->getPaintObjCount(); ++i)
-            ids.push_back(mgr()->getObjListActorID(static_cast<unsigned>(mgr()->getPaintObjID(static_cast<unsigned>(i)))));
+            ids.push_back(mgr()->getObjListActorID(unsigned(mgr()->getPaintObjID(unsigned(i)))));
         return ids;
     }
 

@@ -63,6 +63,7 @@ TEST_F(ObjMgrTest, BuildsOneEntryPerSpawningRecordWithEnemiesAndHostagesDormant)
     EXPECT_EQ(mgr()->getObjListActorID(4), -1);
     EXPECT_EQ(mgr()->getObjectByListID(4), nullptr);
     EXPECT_TRUE(log.contains("unknown actor type 13"));
+    EXPECT_TRUE(log.contains("actor record 5 has class 40, outside the 5 classes"));
 
     XObject* en = mgr()->getObject(30);
     ASSERT_NE(dynamic_cast<XEnemy*>(en), nullptr);
@@ -209,7 +210,8 @@ TEST_F(ObjMgrTest, ActorsAreDrawnDeepestLastAndEachFrameInObjectListOrderForEqua
 TEST_F(ObjMgrTest, ShotsHitTheTopmostLivingActorHeadFirst) {
     // Enemy 1 (depth 5) at (300, 200): head 290..310 x 150..170, body 280..320 x 170..200.
     // Hostage 2 (depth 3) at (300, 215): body 280..320 x 185..215. Box 3 (depth 9) far right.
-    loadLevel({tamsk_test::enemy(1, 300, 200, 5), tamsk_test::hostage(2, 300, 215, 3), tamsk_test::box(3, 700, 300, 9)});
+    loadLevel({tamsk_test::enemy(1, 300, 200, 5), tamsk_test::hostage(2, 300, 215, 3),
+               tamsk_test::box(3, 700, 300, 9)});
     XEnemy* e = enemyAt(1);
     XHostag* h = hostageAt(2);
     e->wake();

@@ -256,6 +256,23 @@ TEST_F(XEnemyTest, DeathCountsTheKillRetiresItAndFreesItsHostage) {
     EXPECT_TRUE(h->isDead());
 }
 
+TEST_F(XEnemyTest, ALinkToAnActorThatIsNoHostageIsIgnored) {
+    std::vector<int> p = defaults;
+    p[XEnemy::P_HOSTAGE] = 2;
+    loadLevel({tamsk_test::enemy(1, 300, 200, 5, p), tamsk_test::enemy(2, 500, 200), tamsk_test::box(3, 0, 0)});
+    for (int i = 1; i <= 2; ++i) obj(i)->retire();
+    XEnemy* e = enemyAt(1);
+    e->wake();
+    tick(e);
+    EXPECT_TRUE(obj(2)->checkFlag(OBJ_DORMANT)); // not woken outside the waves
+    const auto stats = hero()->achieveStats;
+    e->doHurt(1, 0);
+    tick(e, 3);
+    EXPECT_TRUE(e->checkFlag(OBJ_DORMANT));
+    EXPECT_EQ(hero()->achieveStats[3], stats[3]);
+    EXPECT_EQ(obj(2)->getState(), 0);
+}
+
 TEST_F(XEnemyTest, PatrolsLeftHomeRightHomeFacingItsWay) {
     std::vector<int> p = defaults;
     p[XEnemy::P_SPEED] = 10;

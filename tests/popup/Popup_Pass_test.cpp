@@ -144,3 +144,17 @@ TEST_F(PassTest, PanelPopsUpThenFallsAway) {
     EXPECT_EQ(PopupRecorder::transparency(rec.fills.at(0)), 180 * 4 / 8 + 75);
     EXPECT_EQ(moduleAt(REPLAY_X, BUTTON_Y + 128), 0);
 }
+
+TEST_F(PassTest, TouchesAreReadInDesignPointsOnAScaledWindow) {
+    G_Config::initScreenInfo(1600, 720); // x twice, y one and a half
+    Popup_Pass pass;
+    show(pass);
+    plat::Touch onReplay(0, REPLAY_X * 2.0f, BUTTON_Y * 1.5f);
+    pass.doTouchBegan(&onReplay);
+    pass.doTouchEnded(&onReplay);
+    EXPECT_EQ(pass.getChoice(), Popup_Pass::BTN_REPLAY);
+    plat::Touch unscaled(0, SELECT_X, BUTTON_Y); // design x 250: on no button
+    pass.doTouchBegan(&unscaled);
+    pass.doTouchEnded(&unscaled);
+    EXPECT_EQ(pass.getChoice(), -1);
+}

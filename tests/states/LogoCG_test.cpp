@@ -4,6 +4,7 @@
 
 #include "Classes/States/ST_CG.h"
 #include "Classes/States/ST_Logo.h"
+#include "Classes/Tools/G_Music.h"
 #include "tests/states/MenuFixture.h"
 
 namespace {
@@ -210,6 +211,20 @@ TEST_F(LogoCG, MissingPicturesAreReportedAndTheTimingHolds) {
     EXPECT_EQ(r.framesToMenu, 303);
     EXPECT_GE(host->logCount("Assert failed: load image failed"), 1 + ST_CG::PICTURE_COUNT);
     EXPECT_TRUE(frame->draws.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LogoCG, AMenuTrackAlreadyPlayingIsNotRestartedByTheOpening) {
+    pictures();
+    start(1, 1);
+    host->step(2);
+    Tamsk::G_Music::getShared()->playMusic_BG2(Tamsk::MUSIC_BG_UI, true);
+    host->clearCalls();
+    ASSERT_TRUE(stepUntil(Tamsk::GAME_STATE_CG));
+    for (const std::string& c : host->audioCalls()) EXPECT_NE(c.rfind("music.play", 0), 0u) << c;
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+// G_MapAndObj.cpp: scope geometry (zoom, recoil kick, target clamp) and the layer's drawing.
+#include "Classes/States/G_MapAndObj.h"
+
+#include "Classes/Ctrl/G_Config.h"
+#include "Classes/Data/G_HeroData.h"
+#include "Classes/States/G_PlayLinks.h"
+#include "Classes/Tools/G_Log.h"
+#include "Classes/Tools/G_Tools.h"
+
+namespace Tamsk {
+
+namespace {
+constexpr int kCentred = G_Image::ANCHOR_HCENTER | G_Image::ANCHOR_VCENTER;
+
+std::unique_ptr<G_Image> loadPicture(const char* format, int n, const char* suffix) {
+    char* name = G_Tools::makeStr(format, n, suffix);
+    std::unique_ptr<G_Image> image(G_Image::create(name));
+    delete[] name;
+    return image;
+}
+} // namespace
+
+G_MapAndObj::G_MapAndObj(int sceneIndex) {
+    if (!init()) G_ASSERT(false, " init G_MapAndObj fail");
+    G_HeroData* hero = G_HeroData::getShared();
+    const int levels = hero ? hero->getLevelNum() : 0;
+    if (levels > 0 && sceneIndex >= levels) sceneIndex -= levels;
+    mapImage = loadPicture("map_%d%s", sceneIndex, ".gifjpic");
+    scopeMask.reset(G_Image::create("snipe_bg.gifppic"));
+    for (int i = 0; i < CROSSHAIRS; ++i) {
+        char* name = G_Tools::makeStr("%s%d%s", "snipe_", i, ".gifppic");
+        crosshairs[static_cast<size_t>(i)].reset(G_Image::create(name));
+        delete[] name;
+    }
+    scopeOn = false;
+    targetX = static_cast<float>(G_Config::getScreen_HW());
+    targetY = static_cast<float>(G_Config::getScreen_HH());
+}
+
+G_MapAndObj::~G_MapAndObj() = default;
+
+bool G_MapAndObj::init() {
+    setContentSize(plat::Size{MAP_W, MAP_H});
+    setAnchorPoint(plat::Vec2{0.5f, 0.5f});
+    setPosition(MAP_W / 2, MAP_H / 2);
+    return true;
+}
+
+void G_MapAndObj::draw() {
+    if (mapImage) mapImage->draw(500, 300, kCentred, 0);
+    if (links_) links_->paintActors();
+}
+
+void G_MapAndObj::paint(int elapsed, int interval) {
+    const float W = static_cast<float>(G_Config::getScreen_W());
+    const float H = static_cast<float>(G_Config::getScreen_H());
+    const float HW = static_cast<float>(G_Config::getScreen_HW());
+    const float HH = static_cast<float>(G_Config::getScreen_HH());
+    // The toolkit draws y-down against the screen height even inside the node; this puts the
+    // map picture's centre back on the node's centre.
+    const float f = MAP_H - H;
+    float z, x, y;
+    if (!scopeOn) {
+        z = W / MAP_W;
+        x = HW;
+        y = HH + f * z;
+    } else {
+        z = SCOPE_ZOOM;
+        float r = 0.0f;
+        if (interval > 0 && elapsed >= 1 && elapsed < interval) {
+            const float t = static_cast<float>((interval - elapsed) * elapsed) / static_cast<float>(interval * interval);
+            z = SCOPE_ZOOM + t;
+            r = static_cast<float>(interval) * t * 3.0f;
+        }
+        x = HW - (targetX - HW) * z * MAP_W / W;
+        y = HH + f * z + (targetY - r - HH) * z * MAP_W / W;
+    }
+    setScale(z);
+    setPosition(x, y);
+    visit();
+    if (!scopeOn) return;
+    if (scopeMask) scopeMask->draw(static_cast<int>(HW), static_cast<int>(HH), kCentred, 0);
+    G_HeroData* hero = G_HeroData::getShared();
+    const int cross = hero ? hero->curWeapon / 2 : 0;
+    if (cross >= 0 && cross < CROSSHAIRS && crosshairs[static_cast<size_t>(cross)])
+        crosshairs[static_cast<size_t>(cross)]->draw(static_cast<int>(HW), static_cast<int>(HH), kCentred, 0);
+}
+
+void G_MapAndObj::swapMagnifier(float x, float y) { setMagnifier(!scopeOn, x, y); }
+
+void G_MapAndObj::setMagnifier(bool on, float x, float y) {
+    scopeOn = on;
+    if (on) {
+        targetX = x;
+        targetY = y;
+    } else {
+        targetX = static_cast<float>(G_Config::getScreen_HW());
+        targetY = static_cast<float>(G_Config::getScreen_HH());
+    }
+    adjustTargetPos();
+}
+
+void G_MapAndObj::setTargetPos(float x, float y) {
+    targetX = x;
+    targetY = y;
+    adjustTargetPos();
+}
+
+void G_MapAndObj::addTargetPos(float dx, float dy) {
+    targetX += dx;
+    targetY += dy;
+    adjustTargetPos();
+}
+
+void G_MapAndObj::adjustTargetPos() {
+    if (targetX < 50.0f) targetX = 50.0f;
+    if (targetX > 750.0f) targetX = 750.0f;
+    if (targetY < 50.0f) targetY = 50.0f;
+    if (targetY > 430.0f) targetY = 430.0f;
+}
+
+void G_MapAndObj::getTargetPos_abs(int& x, int& y) const {
+    x = static_cast<int>(targetX * MAP_W / 800.0f);
+    y = static_cast<int>(targetY * MAP_H / 480.0f);
+}
+
+} // namespace Tamsk

@@ -117,9 +117,12 @@ bool EspeakSpeaker::speak(const SoundLayer& layer, std::vector<float>& samples, 
     size_t first = 0, last = raw.size();
     while (first < last && std::abs(raw[first]) < 64) ++first;
     while (last > first && std::abs(raw[last - 1]) < 64) --last;
+    // Scaled to full level, so that a layer's volume weighs a voice like any other layer.
+    int loudest = 1;
+    for (size_t i = first; i < last; ++i) loudest = std::max(loudest, std::abs(static_cast<int>(raw[i])));
     std::vector<float> voice;
     voice.reserve(last - first);
-    for (size_t i = first; i < last; ++i) voice.push_back(raw[i] / 32768.0f);
+    for (size_t i = first; i < last; ++i) voice.push_back(static_cast<float>(raw[i]) / static_cast<float>(loudest));
     cache_[key] = voice;
     samples = std::move(voice);
     rate = rate_;

@@ -83,7 +83,7 @@ ST_MainMenu::PopupMaker g_popupMaker = nullptr;
 
 void clickSound() { G_Music::getShared()->playMusic_EF(MUSIC_EF_BUTTON1, false); }
 
-// A colour word with the same value in its transparency byte and its three colour bytes.
+// A colour word: transparency top, the grey v in its three colour bytes.
 int veilColour(int top, int v) {
     const unsigned c = (static_cast<unsigned>(top) << 24) | (static_cast<unsigned>(v) << 16) |
                        (static_cast<unsigned>(v) << 8) | static_cast<unsigned>(v);

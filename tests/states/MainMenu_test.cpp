@@ -508,9 +508,11 @@ TEST_F(MainMenu, PopupsGetTheFrameThePaintAndTouchesFirstComeFirstServed) {
     EXPECT_EQ(exitCalls(), kExitSequence);
 }
 
-TEST_F(MainMenu, WithoutPicturesOrPopupsTheMenuRunsAndNothingIsTouchable) {
+TEST_F(MainMenu, WithoutPicturesOrWithDamagedUiDataTheMenuRunsAndNothingIsTouchable) {
     ST_MainMenu::setPopupMaker(nullptr); // the game's own popups (slots may be empty)
     res_.put("uiRes/cover.gifjpic", {0xFF, 0xD8, 0xFF, 0x00});
+    res_.put("GameRes/5.gameres", {0x00, 0x7F, 0xFF, 0xFF, 0x80}); // the shine's layout cut short
+    res_.put("GameRes/show.gameshowi", {0x7F, 0xFF});
     for (int i = 0; i < ST_MainMenu::BUTTON_COUNT; ++i) res_.put("uiRes/cover_b_" + std::to_string(i) + ".gifppic", {});
     ST_MainMenu* menu = toCover();
     host->step(2);

@@ -9,6 +9,7 @@
 #include "Classes/Ctrl/G_Launch.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/UI/UI_Data.h"
 #include "plat/Audio.h"
 #include "plat/Clock.h"
 #include "plat/Director.h"
@@ -219,6 +220,8 @@ void tamsk_shutdown(void) {
     Tamsk::G_Launch::destroy();
     // In case the game layer never came to be: the pool must not outlive the run.
     Tamsk::G_SharedPool::releaseShared();
+    // The UI data lives as long as a run, not the process: a later init may name another folder.
+    Tamsk::UI_Data::purgeShared();
     plat::TextureCache::instance().removeAllTextures();
     director.reset();
     Tamsk::G_Music::getShared()->reset();

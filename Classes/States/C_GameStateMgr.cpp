@@ -9,6 +9,8 @@
 #include "Classes/States/ST_Logo.h"
 #include "Classes/States/ST_MainMenu.h"
 #include "Classes/States/ST_Running.h"
+#include "Classes/States/ST_SelectLv.h"
+#include "Classes/States/ST_UI.h"
 
 namespace Tamsk {
 
@@ -66,9 +68,9 @@ G_GameState* newState(GAME_STATE_ID id) {
 
     case GAME_STATE_MAINMENU: return new ST_MainMenu();
 
-    case GAME_STATE_SELECTLV: return new G_GameState(); // ST_SelectLv
+    case GAME_STATE_SELECTLV: return new ST_SelectLv();
 
-    case GAME_STATE_UI: return new G_GameState(); // ST_UI
+    case GAME_STATE_UI: return new ST_UI();
 
     case GAME_STATE_LOADING: return new ST_Loading();
 

@@ -2,6 +2,7 @@
 // each of them, and any open one freezes the screen behind it.
 #include "Classes/States/ST_MainMenu.h"
 
+#include <memory>
 #include <string>
 
 #include "Classes/Ctrl/G_Config.h"
@@ -41,17 +42,17 @@ enum { TOUCH_BEGAN, TOUCH_MOVED, TOUCH_ENDED };
 template <class P>
 class OwnedPopup : public ST_MainMenu::MenuPopup {
 public:
-    void open() override { popup_.setPopupState(1); }
-    void close() override { popup_.setPopupState(0); }
-    bool isOpen() override { return popup_.isPopup(); }
-    bool update() override { return popup_.updtPopup(); }
-    bool draw() override { return popup_.drawPopup(); }
-    bool touchBegan(plat::Touch* touch, plat::Event*) override { return popup_.doTouchBegan(touch); }
-    bool touchMoved(plat::Touch* touch, plat::Event*) override { return popup_.doTouchMoved(touch); }
-    bool touchEnded(plat::Touch* touch, plat::Event*) override { return popup_.doTouchEnded(touch); }
+    void open() override { popup_->setPopupState(1); }
+    void close() override { popup_->setPopupState(0); }
+    bool isOpen() override { return popup_->isPopup(); }
+    bool update() override { return popup_->updtPopup(); }
+    bool draw() override { return popup_->drawPopup(); }
+    bool touchBegan(plat::Touch* touch, plat::Event*) override { return popup_->doTouchBegan(touch); }
+    bool touchMoved(plat::Touch* touch, plat::Event*) override { return popup_->doTouchMoved(touch); }
+    bool touchEnded(plat::Touch* touch, plat::Event*) override { return popup_->doTouchEnded(touch); }
 
 private:
-    P popup_;
+    std::unique_ptr<P> popup_ = std::make_unique<P>();
 };
 
 // A shared window (help, about): the pool owns it, the menu only opens and shows it.
@@ -82,7 +83,7 @@ ST_MainMenu::PopupMaker g_popupMaker = nullptr;
 
 void clickSound() { G_Music::getShared()->playMusic_EF(MUSIC_EF_BUTTON1, false); }
 
-// A colour word with the same value in its transparency byte and its three colour bytes.
+// A colour word: transparency top, the grey v in its three colour bytes.
 int veilColour(int top, int v) {
     const unsigned c = (static_cast<unsigned>(top) << 24) | (static_cast<unsigned>(v) << 16) |
                        (static_cast<unsigned>(v) << 8) | static_cast<unsigned>(v);

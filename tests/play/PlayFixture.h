@@ -16,6 +16,9 @@
 #include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Data/G_HeroData.h"
+#include "Classes/Popup/Popup_Dlg.h"
+#include "Classes/Popup/Popup_Help.h"
+#include "Classes/Popup/Popup_Sheild.h"
 #include "Classes/States/C_GameStateMgr.h"
 #include "Classes/States/G_MapAndObj.h"
 #include "Classes/States/G_PlayLinks.h"
@@ -231,6 +234,9 @@ protected:
         Tamsk::G_ShootEffectMgr::destroyShared();
         Tamsk::G_SysEffMgr::destroyShared();
         Tamsk::G_FloatTipMgr::destroyShared();
+        Tamsk::Popup_Sheild::destroyShared();
+        Tamsk::Popup_Help::destroyShared();
+        Tamsk::Popup_Dlg::destroyShared();
         Tamsk::G_SharedPool* pool = Tamsk::G_SharedPool::getShared();
         pool->del(Tamsk::UI_Mgr::getShared());
         // The pool deletes what it holds; a hub it never held goes here.

@@ -64,6 +64,19 @@ TEST_F(RunningFlow, APlayedFrameRunsInItsOrder) {
     EXPECT_EQ(st->getFrameCounter(), 1);
 }
 
+TEST_F(RunningFlow, TheShotComesBeforeTheEndTestsAndTheActors) {
+    enter(0);
+    st->getMapLayer()->setMagnifier(true, 400, 240);
+    st->fireTouchId = 1;
+    links->nextShot.actorType = 11;
+    st->logicState();
+    std::vector<std::string> played(links->calls.begin() + 7, links->calls.end());
+    // The hostage shot ends the level before the actors move in this frame.
+    const std::vector<std::string> expected = {"shoot", "dlg 8", "actors", "shield update"};
+    EXPECT_EQ(played, expected);
+    EXPECT_EQ(st->getFrameCounter(), 1);
+}
+
 TEST_F(RunningFlow, AnOpenPopupFreezesTheLevel) {
     enter(0);
     for (int p = 0; p < G_PlayLinks::POPUP_COUNT; ++p) {

@@ -508,9 +508,11 @@ TEST_F(MainMenu, PopupsGetTheFrameThePaintAndTouchesFirstComeFirstServed) {
     EXPECT_EQ(exitCalls(), kExitSequence);
 }
 
-TEST_F(MainMenu, WithoutPicturesOrPopupsTheMenuRunsAndNothingIsTouchable) {
+TEST_F(MainMenu, WithoutPicturesOrWithDamagedUiDataTheMenuRunsAndNothingIsTouchable) {
     ST_MainMenu::setPopupMaker(nullptr); // the game's own popups (slots may be empty)
     res_.put("uiRes/cover.gifjpic", {0xFF, 0xD8, 0xFF, 0x00});
+    res_.put("GameRes/5.gameres", {0x00, 0x7F, 0xFF, 0xFF, 0x80}); // the shine's layout cut short
+    res_.put("GameRes/show.gameshowi", {0x7F, 0xFF});
     for (int i = 0; i < ST_MainMenu::BUTTON_COUNT; ++i) res_.put("uiRes/cover_b_" + std::to_string(i) + ".gifppic", {});
     ST_MainMenu* menu = toCover();
     host->step(2);
@@ -538,6 +540,12 @@ protected:
         picture("common_bg.gifjpic", 48, 32);
         picture("about_str.gifppic", 300, 200);
         picture("b_cancel.gifppic", 50, 40);
+        picture("login_bg.gifppic", 500, 300);
+        picture("login_received.gifppic", 30, 31);
+        picture("login_closing.gifppic", 32, 31);
+        picture("login_get1.gifppic", 100, 44);
+        picture("achi_bg.gifppic", 510, 300);
+        picture("achi_close.gifppic", 40, 41);
     }
     // Taps the help until it has slid to its next page.
     void leaf() {
@@ -638,6 +646,60 @@ TEST_F(MainMenuWindows, FromTheFirstFrameThroughTheMenuIntoALevelAndBackToTheMen
     host->step(1);
     EXPECT_EQ(current(), GAME_STATE_SELECTLV);
     EXPECT_FALSE(G_HeroData::getShared()->challengeMode);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenuWindows, AWaitingLoginRewardOpensOnceFreezesTheMenuAndPaysOnCollect) {
+    toCover();
+    G_HeroData* hero = G_HeroData::getShared();
+    hero->loginDays = 3;
+    hero->loginTaken.fill(false);
+    hero->loginTaken[0] = hero->loginTaken[1] = true;
+    const int money = hero->money;
+    host->step(1);
+    auto* menu = static_cast<ST_MainMenu*>(states()->getGameState(GAME_STATE_MAINMENU));
+    ASSERT_TRUE(menu->getPopup(ST_MainMenu::POPUP_LOGIN)->isOpen());
+    host->step(9); // the opening transition
+    EXPECT_EQ(frame->of("login_bg").size(), 1u);
+    tapAt(kButton[ST_MainMenu::BUTTON_START]); // taken by the popup
+    host->key(TAMSK_KEY_BACK);                 // does nothing while it is open
+    EXPECT_FALSE(menu->isExitRequested());
+    tapAt(Spot{615, 300});
+    EXPECT_EQ(hero->money, money + 10000);
+    EXPECT_TRUE(hero->loginTaken[2]);
+    host->step(9); // the closing transition
+    EXPECT_FALSE(menu->getPopup(ST_MainMenu::POPUP_LOGIN)->isOpen());
+    EXPECT_EQ(states()->getNextStateId(), GAME_STATE_MAINMENU);
+
+    // Later entries never open it by themselves.
+    hero->loginTaken[2] = false;
+    tapAt(kButton[ST_MainMenu::BUTTON_START]);
+    host->step(1);
+    states()->setNextStateId(GAME_STATE_MAINMENU);
+    host->step(3);
+    menu = static_cast<ST_MainMenu*>(states()->getGameState(GAME_STATE_MAINMENU));
+    EXPECT_FALSE(menu->getPopup(ST_MainMenu::POPUP_LOGIN)->isOpen());
+}
+
+TEST_F(MainMenuWindows, TheAchievementsOpenFromTheirButtonAndCloseFromTheirs) {
+    ST_MainMenu* menu = toCover();
+    host->step(1);
+    tapAt(kButton[ST_MainMenu::BUTTON_ACHI]);
+    ASSERT_TRUE(menu->getPopup(ST_MainMenu::POPUP_ACHI)->isOpen());
+    host->step(9);
+    EXPECT_EQ(frame->of("achi_bg").size(), 1u);
+    host->key(TAMSK_KEY_BACK);
+    EXPECT_FALSE(menu->isExitRequested());
+    tapAt(Spot{726, 88});
+    host->step(9);
+    EXPECT_FALSE(menu->getPopup(ST_MainMenu::POPUP_ACHI)->isOpen());
+    host->step(1);
+    EXPECT_TRUE(frame->of("achi_bg").empty());
+    tapAt(kButton[ST_MainMenu::BUTTON_CHALLENGE]);
+    EXPECT_EQ(states()->getNextStateId(), GAME_STATE_SELECTLV);
 }
 
 } // namespace

@@ -93,6 +93,7 @@ void runStages(Build& build) {
     buildUI(build);
     buildAnimations(build);
     buildPictures(build);
+    buildSounds(build);
     reportUnknownSources(build);
 }
 

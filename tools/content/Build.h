@@ -78,6 +78,7 @@ void buildChoices(Build& build);
 void buildScenes(Build& build);
 void buildUI(Build& build);
 void buildAnimations(Build& build);
+void buildSounds(Build& build);
 // Pictures (PNG and JPEG) from pictures/*.json, drawn by the painter in tools/content/art.
 void buildPictures(Build& build);
 

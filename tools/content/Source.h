@@ -48,6 +48,8 @@ public:
     const std::string& pointer() const { return pointer_; }
     std::string place() const { return pointer_.empty() ? "/" : pointer_; }
     const Json* raw() const { return value_; }
+    // A node over another value (for example a merged copy) reported under this node's file.
+    Node over(const Json* value, const std::string& pointer) const { return Node(file_, value, pointer, diag_); }
 
     // Objects.
     bool isObject() const { return value_ && value_->is_object(); }

@@ -6,6 +6,7 @@
 
 #include "tools/content/Build.h"
 #include "tools/content/Loaders.h"
+#include "tools/content/art/Widgets.h"
 #include "tools/formats/UIFormats.h"
 
 namespace TamskContent {
@@ -32,7 +33,32 @@ std::vector<std::string> contiguous(Build& build, const std::string& dir, const 
     return ordered;
 }
 
-TamskFormats::UIBlockDesc loadBlock(const Node& b, int animCount) {
+// An animation named by number, or by the name of a widget of ui/widgets.json.
+int animOf(const Node& n, int animCount, const WidgetSet& widgets) {
+    if (!n.present()) return -1;
+    if (n.raw()->is_string()) {
+        std::string name = n.raw()->get<std::string>();
+        auto it = widgets.animByName.find(name);
+        if (it == widgets.animByName.end()) {
+            n.error("no widget named \"" + name + "\" in ui/widgets.json");
+            return -1;
+        }
+        return it->second;
+    }
+    return n.integerOr(-1, animCount - 1, -1);
+}
+
+// Actions beyond a widget's own are drawn as nothing: almost certainly a slip in the layout.
+void checkAction(const Node& b, const char* animKey, const char* actionKey, int anim, int action, int firstWidget,
+                 const WidgetSet& widgets) {
+    if (anim < firstWidget || action < 0) return;
+    size_t w = static_cast<size_t>(anim - firstWidget);
+    if (w < widgets.actionCounts.size() && action >= widgets.actionCounts[w])
+        b.field(actionKey).error(std::string("the widget of \"") + animKey + "\" has " +
+                                 std::to_string(widgets.actionCounts[w]) + " action(s)");
+}
+
+TamskFormats::UIBlockDesc loadBlock(const Node& b, int animCount, int firstWidget, const WidgetSet& widgets) {
     b.allowOnly({"left", "top", "width", "height", "anim", "action", "altAnim", "altAction", "startAlternate",
                  "editorWords"});
     TamskFormats::UIBlockDesc d;
@@ -40,10 +66,13 @@ TamskFormats::UIBlockDesc loadBlock(const Node& b, int animCount) {
     d.top = b.field("top").integer(-32768, 32767);
     d.width = b.field("width").integer(0, 32767);
     d.height = b.field("height").integer(0, 32767);
-    d.anim = b.optional("anim").integerOr(-1, animCount - 1, -1);
-    d.action = b.optional("action").integerOr(-1, 255, -1);
-    d.altAnim = b.optional("altAnim").integerOr(-1, animCount - 1, -1);
-    d.altAction = b.optional("altAction").integerOr(-1, 255, -1);
+    d.anim = animOf(b.optional("anim"), animCount, widgets);
+    // A widget named without an action plays its first.
+    d.action = b.optional("action").integerOr(-1, 255, d.anim >= firstWidget ? 0 : -1);
+    d.altAnim = animOf(b.optional("altAnim"), animCount, widgets);
+    d.altAction = b.optional("altAction").integerOr(-1, 255, d.altAnim >= firstWidget ? 0 : -1);
+    checkAction(b, "anim", "action", d.anim, d.action, firstWidget, widgets);
+    checkAction(b, "altAnim", "altAction", d.altAnim, d.altAction, firstWidget, widgets);
     d.startAlternate = b.optional("startAlternate").booleanOr(false);
     Node editor = b.optional("editorWords");
     if (editor.present()) {
@@ -60,8 +89,49 @@ void buildUI(Build& build) {
     if (!file) return;
     std::vector<std::string> sheetFiles = contiguous(build, "ui/sheets", "UI sheets");
     std::vector<std::string> animFiles = contiguous(build, "ui/anims", "UI animations");
-    const int sheetCount = static_cast<int>(sheetFiles.size());
-    const int animCount = static_cast<int>(animFiles.size());
+    const int jsonSheets = static_cast<int>(sheetFiles.size());
+    const int jsonAnims = static_cast<int>(animFiles.size());
+
+    std::vector<TamskFormats::SheetDesc> sheets;
+    for (const std::string& rel : sheetFiles) {
+        if (rel.empty()) continue;
+        const SourceFile* sf = build.source(rel);
+        if (sf) sheets.push_back(loadSheetSource(Node::root(*sf, build.diag())));
+    }
+    std::vector<TamskFormats::AnimDesc> anims;
+    std::vector<std::pair<int, int>> positions;
+    std::vector<std::string> positionOwner;
+    for (size_t i = 0; i < animFiles.size(); ++i) {
+        if (animFiles[i].empty()) continue;
+        const SourceFile* af = build.source(animFiles[i]);
+        if (!af) continue;
+        Node aroot = Node::root(*af, build.diag());
+        anims.push_back(loadAnimationSource(aroot, jsonSheets));
+        // Every UI animation takes its offsets from the start of the one "show.xy", so
+        // animations must agree wherever their placement numbers overlap.
+        size_t k = 0;
+        for (const auto& frame : anims.back().frames) {
+            for (const auto& p : frame.placements) {
+                std::pair<int, int> xy(p.dx, p.dy);
+                if (k < positions.size()) {
+                    if (positions[k] != xy)
+                        aroot.error("placement " + std::to_string(k) + " is at (" + std::to_string(p.dx) + ", " +
+                                    std::to_string(p.dy) + ") but " + positionOwner[k] + " puts it at (" +
+                                    std::to_string(positions[k].first) + ", " + std::to_string(positions[k].second) +
+                                    "): all UI animations read their offsets from the one show.xy");
+                } else {
+                    positions.push_back(xy);
+                    positionOwner.push_back(animFiles[i]);
+                }
+                ++k;
+            }
+        }
+    }
+    WidgetSet widgets = compileWidgets(build, jsonAnims, jsonSheets, positions);
+    for (auto& a : widgets.anims) anims.push_back(std::move(a));
+    for (auto& sh : widgets.sheets) sheets.push_back(std::move(sh));
+    const int sheetCount = static_cast<int>(sheets.size());
+    const int animCount = static_cast<int>(anims.size());
 
     Node root = Node::root(*file, build.diag());
     root.allowOnly({"strings", "forms"});
@@ -86,45 +156,9 @@ void buildUI(Build& build) {
         Node bl = f.field("blocks");
         size_t nb = bl.array(1, 32767, "blocks (block 0 is the form's frame)");
         TamskFormats::UIFormDesc form;
-        for (size_t k = 0; k < nb; ++k) form.blocks.push_back(loadBlock(bl.at(k), animCount));
+        for (size_t k = 0; k < nb; ++k) form.blocks.push_back(loadBlock(bl.at(k), animCount, jsonAnims, widgets));
         blocks += nb;
         layout.forms.push_back(form);
-    }
-
-    std::vector<TamskFormats::SheetDesc> sheets;
-    for (const std::string& rel : sheetFiles) {
-        if (rel.empty()) continue;
-        const SourceFile* sf = build.source(rel);
-        if (sf) sheets.push_back(loadSheetSource(Node::root(*sf, build.diag())));
-    }
-    std::vector<TamskFormats::AnimDesc> anims;
-    std::vector<std::pair<int, int>> positions;
-    std::vector<std::string> positionOwner;
-    for (size_t i = 0; i < animFiles.size(); ++i) {
-        if (animFiles[i].empty()) continue;
-        const SourceFile* af = build.source(animFiles[i]);
-        if (!af) continue;
-        Node aroot = Node::root(*af, build.diag());
-        anims.push_back(loadAnimationSource(aroot, sheetCount));
-        // Every UI animation takes its offsets from the start of the one "show.xy", so
-        // animations must agree wherever their placement numbers overlap.
-        size_t k = 0;
-        for (const auto& frame : anims.back().frames) {
-            for (const auto& p : frame.placements) {
-                std::pair<int, int> xy(p.dx, p.dy);
-                if (k < positions.size()) {
-                    if (positions[k] != xy)
-                        aroot.error("placement " + std::to_string(k) + " is at (" + std::to_string(p.dx) + ", " +
-                                    std::to_string(p.dy) + ") but " + positionOwner[k] + " puts it at (" +
-                                    std::to_string(positions[k].first) + ", " + std::to_string(positions[k].second) +
-                                    "): all UI animations read their offsets from the one show.xy");
-                } else {
-                    positions.push_back(xy);
-                    positionOwner.push_back(animFiles[i]);
-                }
-                ++k;
-            }
-        }
     }
     if (!build.diag().ok()) return;
 
@@ -140,12 +174,17 @@ void buildUI(Build& build) {
     for (size_t i = 0; i < sheets.size(); ++i) {
         std::vector<uint8_t> sb = TamskFormats::writeModuleSheet(sheets[i]);
         total += sb.size();
-        build.emit(TamskFormats::uiSheetName(static_cast<int>(i)), std::move(sb), sheetFiles[i]);
+        build.emit(TamskFormats::uiSheetName(static_cast<int>(i)), std::move(sb),
+                   i < sheetFiles.size() ? sheetFiles[i] : std::string("ui/widgets.json"));
+    }
+    for (auto& [name, bytes] : widgets.pictures) {
+        total += bytes.size();
+        build.emit(name, std::move(bytes), "ui/widgets.json");
     }
     build.summary("UI: 5.gameres " + countText(layout.forms.size(), "form") + ", " + countText(blocks, "block") +
-                  "; show.gameshowi " + countText(anims.size(), "animation") + "; show.xy " +
-                  countText(positions.size(), "position") + "; " + std::to_string(sheets.size()) + " .umd (" +
-                  bytesText(total) + ")");
+                  "; show.gameshowi " + countText(anims.size(), "animation") + " (" +
+                  countText(widgets.anims.size(), "widget") + "); show.xy " + countText(positions.size(), "position") +
+                  "; " + std::to_string(sheets.size()) + " .umd (" + bytesText(total) + ")");
 }
 
 } // namespace TamskContent

@@ -2,6 +2,7 @@
 #include "tools/inspect/Inspect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -716,6 +717,8 @@ void picture(Walker& w, Json& out) {
     throw Damaged("neither a PNG nor a JPEG picture");
 }
 
+// Walks the MPEG layer III frames from the first to the last byte (an ID3v2 tag before them and
+// an ID3v1 tag after them are allowed), so that a cut or garbled stream is named as damaged.
 void sound(Walker& w, Json& out) {
     const unsigned char* d = w.data();
     const uint32_t n = w.size();
@@ -723,6 +726,56 @@ void sound(Walker& w, Json& out) {
     bool sync = n >= 2 && d[0] == 0xFF && (d[1] & 0xE0) == 0xE0;
     if (!id3 && !sync) throw Damaged("not an MP3 stream (no ID3 tag or frame sync at the start)");
     out["format"] = "mp3";
+    uint32_t p = 0;
+    if (id3) {
+        if (n < 10) throw Damaged("the ID3 tag is cut short");
+        p = 10 + ((uint32_t(d[6] & 0x7F) << 21) | (uint32_t(d[7] & 0x7F) << 14) | (uint32_t(d[8] & 0x7F) << 7) | (d[9] & 0x7F));
+    }
+    uint32_t end = n;
+    if (end >= 128 && std::memcmp(d + end - 128, "TAG", 3) == 0) end -= 128;
+    static const int kbpsV1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kbpsV2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+    static const int ratesV1[3] = {44100, 48000, 32000};
+    int rate = 0, channels = 0, firstKbps = 0;
+    bool constant = true, infoFrame = false;
+    uint32_t frames = 0;
+    long long samples = 0;
+    while (p < end) {
+        if (end - p < 4 || d[p] != 0xFF || (d[p + 1] & 0xE0) != 0xE0)
+            throw Damaged("no frame sync at byte " + std::to_string(p) + " (frame " + std::to_string(frames) + ")");
+        int version = (d[p + 1] >> 3) & 3; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
+        int layer = (d[p + 1] >> 1) & 3;   // 1 is layer III
+        int bitIndex = d[p + 2] >> 4, rateIndex = (d[p + 2] >> 2) & 3, padding = (d[p + 2] >> 1) & 1;
+        if (version == 1 || layer != 1 || bitIndex == 0 || bitIndex == 15 || rateIndex == 3)
+            throw Damaged("frame " + std::to_string(frames) + " at byte " + std::to_string(p) +
+                          " is not a layer III frame of a known rate");
+        int kbps = version == 3 ? kbpsV1[bitIndex] : kbpsV2[bitIndex];
+        int hz = ratesV1[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+        int perFrame = version == 3 ? 1152 : 576;
+        uint32_t length = static_cast<uint32_t>((version == 3 ? 144000 : 72000) * kbps / hz + padding);
+        if (frames == 0) {
+            rate = hz;
+            channels = (d[p + 3] >> 6) == 3 ? 1 : 2;
+            firstKbps = kbps;
+            uint32_t look = std::min<uint32_t>(length, end - p);
+            for (uint32_t i = p + 4; i + 4 <= p + look; ++i)
+                if (std::memcmp(d + i, "Info", 4) == 0 || std::memcmp(d + i, "Xing", 4) == 0) infoFrame = true;
+        } else if (kbps != firstKbps) {
+            constant = false;
+        }
+        if (hz != rate) throw Damaged("the sample rate changes at frame " + std::to_string(frames));
+        if (length > end - p) throw Damaged("frame " + std::to_string(frames) + " is cut short");
+        if (!(frames == 0 && infoFrame)) samples += perFrame;
+        p += length;
+        ++frames;
+    }
+    out["frames"] = frames;
+    out["rate"] = rate;
+    out["channels"] = channels;
+    out["kbps"] = constant ? Json(firstKbps) : Json("variable");
+    out["infoFrame"] = infoFrame;
+    // The encoder's delay and padding (in the info frame) are not taken off.
+    out["seconds"] = rate ? std::round(samples * 1000.0 / rate) / 1000.0 : 0.0;
 }
 
 // ---------------------------------------------------------------- kinds

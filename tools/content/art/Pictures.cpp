@@ -218,11 +218,35 @@ void drawOp(Canvas& c, const Node& op) {
     }
 }
 
+} // namespace
+
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-} // namespace
+std::unique_ptr<Canvas> drawPictureSpec(Build& build, const Node& p, const std::string& name) {
+    std::unique_ptr<Canvas> canvas;
+    if (p.has("recipe")) {
+        std::string recipe = p.field("recipe").text();
+        auto it = recipes().find(recipe);
+        if (it == recipes().end()) {
+            p.field("recipe").error("no picture recipe named \"" + recipe + "\"");
+            return nullptr;
+        }
+        Node params = p.optional("params");
+        static const Json empty = Json::object();
+        Node fallback = p.over(&empty, p.pointer() + "/params");
+        RecipeArgs args{build, params.present() ? params : fallback, name};
+        return it->second(args);
+    }
+    int w = p.field("width").integer(1, 4096);
+    int h = p.field("height").integer(1, 4096);
+    canvas = std::make_unique<Canvas>(w, h, colourOr(p, "background", 0));
+    Node ops = p.field("ops");
+    size_t no = ops.array(0, 100000, "drawing operations");
+    for (size_t k = 0; k < no; ++k) drawOp(*canvas, ops.at(k));
+    return canvas;
+}
 
 void buildPictures(Build& build) {
     size_t count = 0, total = 0;
@@ -244,31 +268,7 @@ void buildPictures(Build& build) {
                 p.field("file").error("a picture is GameRes/<name> or uiRes/<name> ending in .gifppic (PNG) or .gifjpic (JPEG)");
                 continue;
             }
-            std::unique_ptr<Canvas> canvas;
-            if (p.has("recipe")) {
-                std::string recipe = p.field("recipe").text();
-                auto it = recipes().find(recipe);
-                if (it == recipes().end()) {
-                    p.field("recipe").error("no picture recipe named \"" + recipe + "\"");
-                    continue;
-                }
-                Node params = p.optional("params");
-                Json empty = Json::object();
-                SourceFile none;
-                none.display = rel;
-                none.root = empty;
-                none.parsed = true;
-                Node fallback = Node::root(none, build.diag());
-                RecipeArgs args{build, params.present() ? params : fallback, name};
-                canvas = it->second(args);
-            } else {
-                int w = p.field("width").integer(1, 4096);
-                int h = p.field("height").integer(1, 4096);
-                canvas = std::make_unique<Canvas>(w, h, colourOr(p, "background", 0));
-                Node ops = p.field("ops");
-                size_t no = ops.array(0, 100000, "drawing operations");
-                for (size_t k = 0; k < no; ++k) drawOp(*canvas, ops.at(k));
-            }
+            std::unique_ptr<Canvas> canvas = drawPictureSpec(build, p, name);
             if (!canvas) continue;
             std::vector<uint8_t> bytes =
                 png ? canvas->encodePng() : canvas->encodeJpeg(p.optional("quality").integerOr(1, 100, 88));

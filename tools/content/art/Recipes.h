@@ -44,4 +44,9 @@ TamskArt::Colour colourOf(const Node& n);
 TamskArt::Colour colourOr(const Node& parent, const char* key, TamskArt::Colour fallback);
 std::string textOr(const Node& parent, const char* key, const std::string& fallback);
 
+// Draws one picture description ({"width", "height", "ops"} or {"recipe", "params"}); null after
+// a reported problem. `name` only names the picture in the recipe's messages.
+std::unique_ptr<TamskArt::Canvas> drawPictureSpec(Build& build, const Node& spec, const std::string& name);
+bool endsWith(const std::string& s, const std::string& tail);
+
 } // namespace TamskContent

@@ -119,8 +119,9 @@ void Popup_Weapon::moveList() {
     const G_Rect* list = blockRect(FORM, BLOCK_LIST);
     const int h = getRowHeight();
     if (!list || h <= 0) return;
-    // The list is always measured as ten rows, however many are in use.
-    const int lowest = list->getRectH() - MAX_ROWS * h;
+    // The list is always measured as ten rows, however many are in use. When ten rows fit in the
+    // area the top is also the end; otherwise the two springs would push the list to and fro.
+    const int lowest = std::min(list->getRectH() - MAX_ROWS * h, 0);
     if (listOffset > 0) {
         listOffset = std::max(listOffset - std::max(listOffset / 5, 15), 0);
         fling = 0;

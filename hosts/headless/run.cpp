@@ -1,5 +1,6 @@
 // run.cpp: tamsk-run: plays the library with no window: a script of touches and keys, a number of
-// frames as fast as possible, PNG screenshots at chosen frames, and a log of host and audio calls.
+// frames as fast as possible, PNG screenshots at chosen frames, a log of host and audio calls, a
+// recording of the input delivered and a hash of the final state to compare replays by.
 #include <png.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/headless/lib/Script.h"
 #include "hosts/headless/lib/TestHost.h"
 
 namespace {
@@ -19,10 +21,14 @@ void usage() {
     std::printf(
         "usage: tamsk-run --res DIR [--frames N] [--size WxH] [--date YYYYMMDD] [--script FILE]\n"
         "                 [--screenshot FRAME:FILE.png]... [--no-music] [--no-logo] [--quiet] [--log]\n"
+        "                 [--record FILE] [--hash]\n"
         "Script lines (frames count from 0; '#' starts a comment):\n"
-        "  FRAME tap X Y | FRAME down ID X Y | FRAME move ID X Y | FRAME up ID X Y\n"
+        "  FRAME tap X Y | FRAME down ID X Y [ID X Y]... | FRAME move ID X Y [...] | FRAME up ID X Y [...]\n"
         "  FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit\n"
-        "X and Y are window pixels, origin top left.\n");
+        "X and Y are window pixels, origin top left.\n"
+        "--record writes every input delivered, with its frame, as a script that replays it exactly\n"
+        "(run it with the same --frames, --size, --date and switches).\n"
+        "--hash prints a hash of the last frame's pixels, the save file and the frame count.\n");
 }
 
 bool writePng(const std::string& path, int w, int h, const uint8_t* rgba, int stride) {
@@ -45,62 +51,16 @@ bool writePng(const std::string& path, int w, int h, const uint8_t* rgba, int st
     return std::fclose(f) == 0;
 }
 
-bool parseScript(const std::string& path, std::vector<headless::ScriptEvent>& out) {
+bool readScriptFile(const std::string& path, std::vector<headless::ScriptEvent>& out) {
     std::ifstream in(path);
     if (!in) {
         std::fprintf(stderr, "tamsk-run: cannot read script %s\n", path.c_str());
         return false;
     }
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        headless::ScriptEvent e;
-        std::string verb;
-        if (!(words >> e.frame)) continue;
-        words >> verb;
-        headless::Finger f;
-        bool ok = true;
-        if (verb == "tap") {
-            ok = static_cast<bool>(words >> f.x >> f.y);
-            e.kind = headless::ScriptEvent::Touches;
-            e.phase = TAMSK_TOUCH_BEGAN;
-            e.fingers = {f};
-            out.push_back(e);
-            e.frame += 1;
-            e.phase = TAMSK_TOUCH_ENDED;
-        } else if (verb == "down" || verb == "move" || verb == "up") {
-            ok = static_cast<bool>(words >> f.id >> f.x >> f.y);
-            e.kind = headless::ScriptEvent::Touches;
-            e.phase = verb == "down" ? TAMSK_TOUCH_BEGAN : verb == "move" ? TAMSK_TOUCH_MOVED : TAMSK_TOUCH_ENDED;
-            e.fingers = {f};
-        } else if (verb == "key") {
-            std::string k;
-            words >> k;
-            e.kind = headless::ScriptEvent::Key;
-            e.key = k == "menu" ? TAMSK_KEY_MENU : TAMSK_KEY_BACK;
-            ok = k == "menu" || k == "back";
-        } else if (verb == "background") {
-            e.kind = headless::ScriptEvent::Background;
-        } else if (verb == "foreground") {
-            e.kind = headless::ScriptEvent::Foreground;
-        } else if (verb == "focus") {
-            int v = 1;
-            ok = static_cast<bool>(words >> v);
-            e.kind = headless::ScriptEvent::Focus;
-            e.focus = v != 0;
-        } else if (verb == "exit") {
-            e.kind = headless::ScriptEvent::Exit;
-        } else {
-            ok = false;
-        }
-        if (!ok) {
-            std::fprintf(stderr, "tamsk-run: %s:%d: cannot read '%s'\n", path.c_str(), lineNo, line.c_str());
-            return false;
-        }
-        out.push_back(e);
+    std::string error;
+    if (!headless::parseScript(in, out, &error)) {
+        std::fprintf(stderr, "tamsk-run: %s: %s\n", path.c_str(), error.c_str());
+        return false;
     }
     return true;
 }
@@ -111,7 +71,8 @@ int main(int argc, char** argv) {
     headless::TestHost::Options options;
     int frames = 300;
     bool music = true, logo = true, quiet = false;
-    std::string scriptPath;
+    bool printHash = false;
+    std::string scriptPath, recordPath;
     std::map<int, std::string> shots;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -122,6 +83,8 @@ int main(int argc, char** argv) {
             if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return usage(), 2;
         } else if (a == "--date" && hasValue) options.date = std::atoi(argv[++i]);
         else if (a == "--script" && hasValue) scriptPath = argv[++i];
+        else if (a == "--record" && hasValue) recordPath = argv[++i];
+        else if (a == "--hash") printHash = true;
         else if (a == "--screenshot" && hasValue) {
             std::string v = argv[++i];
             size_t colon = v.find(':');
@@ -139,7 +102,17 @@ int main(int argc, char** argv) {
     }
     if (options.resourceDir.back() != '/') options.resourceDir += '/';
     std::vector<headless::ScriptEvent> script;
-    if (!scriptPath.empty() && !parseScript(scriptPath, script)) return 2;
+    if (!scriptPath.empty() && !readScriptFile(scriptPath, script)) return 2;
+    std::FILE* record = nullptr;
+    if (!recordPath.empty()) {
+        record = std::fopen(recordPath.c_str(), "w");
+        if (!record) {
+            std::fprintf(stderr, "tamsk-run: cannot write %s\n", recordPath.c_str());
+            return 1;
+        }
+        std::fprintf(record, "# tamsk-run recording: --frames %d --size %dx%d --date %d%s%s\n", frames,
+                     options.width, options.height, options.date, music ? "" : " --no-music", logo ? "" : " --no-logo");
+    }
 
     headless::TestHost host(options);
     host.setAllMethods(music ? 1 : 0, logo ? 1 : 0, 1);
@@ -153,7 +126,10 @@ int main(int argc, char** argv) {
         std::vector<headless::ScriptEvent> now;
         for (const auto& e : script)
             if (e.frame == frame) now.push_back(e);
-        for (auto& e : now) e.frame = 0;
+        for (auto& e : now) {
+            if (record) std::fprintf(record, "%s\n", headless::formatEvent(e, frame).c_str());
+            e.frame = 0;
+        }
         last = host.run(1, now);
         if (!quiet)
             for (; seen < host.calls().size(); ++seen) std::printf("[%d] %s\n", frame, host.calls()[seen].c_str());
@@ -172,6 +148,12 @@ int main(int argc, char** argv) {
         if (last != TAMSK_OK) break;
     }
     std::printf("tamsk-run: %d frames, %s\n", host.framesRun(), last == TAMSK_QUIT ? "the game ended" : "running");
+    if (printHash) std::printf("hash %s\n", headless::hashText(headless::stateHash(host)).c_str());
+    if (record && std::fclose(record) != 0) {
+        std::fprintf(stderr, "tamsk-run: cannot write %s\n", recordPath.c_str());
+        host.shutdown();
+        return 1;
+    }
     host.shutdown();
     return 0;
 }

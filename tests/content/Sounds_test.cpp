@@ -297,6 +297,9 @@ const BadRecipe CASES[] = {
      },
      "tamsk-content: sounds/weapons.json: /sounds/ef_shel0/layers/1/envelope/2/0: time 0.1 comes before the previous "
      "point's 0.2"},
+    {"volume as a word",
+     [](const SourceCopy& s) { edit(s, "sounds/weapons.json", [](Json& j) { j["sounds"]["ef_miss"]["layers"][1]["volume"] = "loud"; }); },
+     "tamsk-content: sounds/weapons.json: /sounds/ef_miss/layers/1/volume: expected a number, found a string"},
     {"no such bit rate",
      [](const SourceCopy& s) { edit(s, "sounds/interface.json", [](Json& j) { j["sounds"]["ef_repair"]["bitrate"] = 100; }); },
      "tamsk-content: sounds/interface.json: /sounds/ef_repair/bitrate: 100 kbit/s is not an MP3 bit rate (32, 40, 48, 56, 64, "

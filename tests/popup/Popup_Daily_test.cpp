@@ -47,7 +47,6 @@ TEST_F(DailyTest, RowsShowProgressAgainstTheTargetAndTheRightPicture) {
     }
     // Right edges of the texts and the rewards' left edges.
     float right = 0;
-    textOf(6);
     font3Text(rowY(6) + 7, &right);
     EXPECT_FLOAT_EQ(right, 160);
     font3Text(rowY(5) + 7, &right);

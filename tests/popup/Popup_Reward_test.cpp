@@ -184,8 +184,7 @@ TEST_F(LotteryTest, PrizesFollowTheWeightsOfTheTable) {
     EXPECT_EQ(Popup_TurnTable::getPrizeForRoll(99), 9);
     EXPECT_EQ(Popup_TurnTable::getPrizeForRoll(100), -1);
     EXPECT_EQ(Popup_TurnTable::getPrizeForRoll(-1), -1);
-    // The game's generator from its first state draws this run of prizes.
-    G_Tools::setRandomState(G_Tools::RANDOM_INITIAL_STATE);
+    // Spins draw their prizes from the game's generator, one roll each.
     std::vector<int> prizes, expected;
     G_Tools::setRandomState(G_Tools::RANDOM_INITIAL_STATE);
     for (int i = 0; i < 8; ++i) expected.push_back(Popup_TurnTable::getPrizeForRoll(static_cast<int>(G_Tools::getRandom(100))));

@@ -190,6 +190,27 @@ TEST_F(WeaponShopTest, ListSpringsBackAndFlingsSlowDown) {
     EXPECT_EQ(p.getListOffset(), 30);
 }
 
+TEST_F(WeaponShopTest, AListAreaTallerThanTenRowsRestsAtTheTop) {
+    buildShopWorld(Options{{"weapon_bg"}});
+    // Rows of 8 pixels: ten of them (80) fit in the 100-pixel list.
+    writePicture("weapon_bg", std::vector<uint32_t>(8, UI_WHITE), 8, "uiRes/");
+    plat::TextureCache::instance().removeAllTextures();
+    Popup_Weapon p;
+    ASSERT_EQ(p.getRowHeight(), 8);
+    show(p);
+    const struct { int offset; std::vector<int> path; } cases[] = {
+        {0, {0, 0, 0}}, {30, {15, 0, 0}}, {-30, {-15, 0, 0}}};
+    for (const auto& c : cases) {
+        p.setListOffset(c.offset);
+        std::vector<int> path;
+        for (size_t i = 0; i < c.path.size(); ++i) {
+            p.updtPopup();
+            path.push_back(p.getListOffset());
+        }
+        EXPECT_EQ(path, c.path) << c.offset;
+    }
+}
+
 TEST_F(WeaponShopTest, DraggingMovesTheListByTheFingerInDesignPixels) {
     buildShopWorld();
     G_Config::initScreenInfo(1600, 960); // twice the design size

@@ -19,12 +19,20 @@ std::string numberText(double v) {
     return buf;
 }
 
-// A whole or fractional number in range; the default when absent (only for optional values).
+const char* jsonTypeName(const Json& v) {
+    if (v.is_string()) return "a string";
+    if (v.is_boolean()) return "true/false";
+    if (v.is_array()) return "an array";
+    if (v.is_object()) return "an object";
+    return "null";
+}
+
+// A whole or fractional number in range; the fallback when absent (only for optional values).
 double number(const Node& n, double minValue, double maxValue, double fallback) {
     const Json* v = n.raw();
     if (!v) return fallback;
     if (!v->is_number()) {
-        n.error("expected a number, found " + std::string(v->is_string() ? "a string" : v->is_boolean() ? "true/false" : v->is_array() ? "an array" : v->is_object() ? "an object" : "null"));
+        n.error(std::string("expected a number, found ") + jsonTypeName(*v));
         return fallback;
     }
     double d = v->get<double>();
@@ -242,7 +250,8 @@ SoundRecipe readSoundRecipe(const Node& node, const std::string& name) {
             layer.rate = l.optional("rate").integerOr(80, 450, 170);
             layer.voicePitch = l.optional("voicePitch").integerOr(0, 99, 50);
             layer.shift = number(l.optional("shift"), -12, 12, 0);
-            for (const char* k : {"pitch", "pulse", "vibrato", "notes"})
+            // A voice lasts as long as it speaks.
+            for (const char* k : {"pitch", "pulse", "vibrato", "notes", "length"})
                 if (l.has(k)) l.optional(k).error(std::string("a speech layer has no \"") + k + "\"");
         } else {
             for (const char* k : {"text", "voice", "rate", "voicePitch", "shift"})

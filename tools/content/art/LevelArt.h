@@ -46,11 +46,6 @@ ActorArt paintEnemy(const EnemyLook& look);
 ActorArt paintHostage(const HostageLook& look);
 ActorArt paintProp(const PropLook& look);
 
-// The four impact strips of the shots, by effect type 0..3 (head, body, miss, shield).
-std::unique_ptr<TamskArt::Canvas> paintShotEffect(int type);
-// Frames in each effect strip (the game's frame table).
-constexpr int SHOT_EFFECT_FRAMES[4] = {4, 6, 4, 6};
-
 // Level layout: platforms on a 40-pixel grid of the 1000 x 600 play field.
 enum class PlatformKind { Ground, Roof, Ledge, Dock };
 enum class Theme { Harbour, Street, Rooftops, Desert, Industrial, Snow, Jungle, Railyard, Refinery, Compound };

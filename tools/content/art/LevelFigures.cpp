@@ -1,5 +1,5 @@
 // LevelFigures.cpp: the level's figures drawn pose by pose from a small skeleton (soldiers,
-// hostages), the props, and the shot impact strips. Figures face right; the game mirrors them.
+// hostages) and the props. Figures face right; the game mirrors them.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -572,41 +572,6 @@ ActorArt paintProp(const PropLook& look) {
     // A prop has no head: its collision box is empty, so any hit on it lands on its body (cover).
     for (auto& b : art.anim.colBoxes) b = {};
     return art;
-}
-
-std::unique_ptr<Canvas> paintShotEffect(int type) {
-    const int frames = SHOT_EFFECT_FRAMES[type];
-    const int cell = type == 3 ? 64 : 48;
-    auto c = std::make_unique<Canvas>(cell * frames, cell, 0);
-    for (int f = 0; f < frames; ++f) {
-        double cx = f * cell + cell / 2.0, cy = cell / 2.0;
-        double t = (f + 0.5) / frames; // 0..1 through the animation
-        uint32_t a = static_cast<uint32_t>(255 * (1.0 - t * 0.75));
-        c->pushClip(f * cell, 0, cell, cell);
-        switch (type) {
-        case 0: // head shot: a red burst with droplets flying out
-            c->circle(cx, cy, 6 + 14 * t, Paint::radial(cx, cy, 6 + 14 * t, argb(a, 0xE01818), argb(0, 0x800000)));
-            c->speckle(cx - 4 - 16 * t, cy - 4 - 16 * t, 8 + 32 * t, 8 + 32 * t, 14, 2.6 - t, argb(a, 0xB00000), 7 + f);
-            c->circle(cx, cy, 4 * (1 - t) + 1, Paint::solid(argb(a, 0xFFE0C0)));
-            break;
-        case 1: // body hit: a smaller spray
-            c->circle(cx, cy, 4 + 9 * t, Paint::radial(cx, cy, 4 + 9 * t, argb(a, 0xC01010), argb(0, 0x600000)));
-            c->speckle(cx - 3 - 9 * t, cy - 3 - 9 * t, 6 + 18 * t, 6 + 18 * t, 8, 2 - t, argb(a, 0x900000), 31 + f);
-            break;
-        case 2: // miss: a puff of dust and a spark
-            c->circle(cx, cy + 4 * t, 5 + 13 * t, Paint::radial(cx, cy, 5 + 13 * t, argb(a * 3 / 4, 0xB8A888), argb(0, 0x908070)));
-            c->speckle(cx - 10 * t - 3, cy - 12 * t - 3, 6 + 20 * t, 6 + 14 * t, 6, 1.8, argb(a, 0x6A5A48), 53 + f);
-            if (f == 0) c->star(cx, cy, 9, 3, Paint::solid(rgb(0xFFF0A0)));
-            break;
-        default: // bullet on the cover shield: sparks and a fading white star
-            c->star(cx, cy, 8 + 20 * (1 - t), 3 + 3 * (1 - t), Paint::solid(argb(a, 0xFFFFFF)));
-            c->speckle(cx - 6 - 22 * t, cy - 6 - 22 * t, 12 + 44 * t, 12 + 44 * t, 10, 2.2, argb(a, 0xFFC040), 71 + f);
-            c->ring(cx, cy, 4 + 18 * t, 2, argb(a / 2, 0xE0F0FF));
-            break;
-        }
-        c->popClip();
-    }
-    return c;
 }
 
 } // namespace TamskContent

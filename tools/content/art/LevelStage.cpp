@@ -1,6 +1,6 @@
 // LevelStage.cpp: the level art stage: levelart/looks.json (enemy, hostage and prop looks) and
 // levelart/levels.json (the sixteen level layouts) become the actors' sheets, pictures and
-// animations, the map pictures, the shot impact strips, and every scene a scenes/<n>.json does
+// animations, the map pictures, and every scene a scenes/<n>.json does
 // not give by hand (level i is scene i; its challenge is scene L + i on the same map).
 #include <algorithm>
 #include <map>
@@ -333,8 +333,6 @@ void buildLevelArt(Build& build) {
         facts.generatedAnimations.insert(sid);
         facts.generatedSheets.insert(sid);
     }
-    for (int t = 0; t < 4; ++t)
-        put("uiRes/shoot_effect" + std::to_string(t) + ".gifppic", paintShotEffect(t)->encodePng(), lf->display);
 
     // Maps and scenes.
     size_t scenes = 0, actors = 0;

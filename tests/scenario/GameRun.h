@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,15 @@ public:
 
     bool start() { return host->start() == TAMSK_OK; }
     int frame() const { return host->framesRun(); }
-    void step(int n = 1) { host->step(n); }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            host->step(1);
+            statesSeen.insert(current());
+        }
+    }
     // Steps until the condition holds, at most limit frames; whether it came.
     bool stepUntil(const std::function<bool()>& done, int limit = 1500) {
-        for (int i = 0; i < limit && !done(); ++i) host->step(1);
+        for (int i = 0; i < limit && !done(); ++i) step(1);
         return done();
     }
     bool stepUntilState(Tamsk::GAME_STATE_ID id, int limit = 1500) {
@@ -118,6 +124,7 @@ public:
 
     std::unique_ptr<headless::TestHost> host;
     std::vector<headless::ScriptEvent> script; // everything delivered, frames counted from the start
+    std::set<int> statesSeen;                   // after each frame stepped
 };
 
 } // namespace tamsk_test

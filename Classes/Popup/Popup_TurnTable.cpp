@@ -65,8 +65,9 @@ void Popup_TurnTable::initPopup() {
 }
 
 void Popup_TurnTable::freePopup() {
-    if (!strip) return; // runs once, from the destructor
-    grantPending();
+    // Runs once, from the destructor, possibly at shutdown when the record may already be gone:
+    // no prize is given here.
+    if (!strip) return;
     strip.reset();
     UI_Mgr::getShared()->closeForm(FORM);
     for (auto& p : pictures) p.reset();

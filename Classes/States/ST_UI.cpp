@@ -7,6 +7,10 @@
 #include "Classes/Ctrl/SDK_Bridge.h"
 #include "Classes/Ctrl/AnimPlayer.h"
 #include "Classes/Data/G_HeroData.h"
+#include "Classes/Popup/Popup_Armour.h"
+#include "Classes/Popup/Popup_Daily.h"
+#include "Classes/Popup/Popup_TurnTable.h"
+#include "Classes/Popup/Popup_Weapon.h"
 #include "Classes/States/C_GameStateMgr.h"
 #include "Classes/Tools/G_Image.h"
 #include "Classes/Tools/G_ImageNum.h"
@@ -34,11 +38,31 @@ constexpr float kPressedScale = 0.9f;
 const char* const kPictureNames[ST_UI::PIC_COUNT] = {"common_bg.gifjpic", "weapon_bg.gifppic", "weapon.gifppic",
                                                       "bar_dur.gifppic", "turn_table.gifppic"};
 
-// The shops, the lottery and the daily tasks join here when their classes land; until then those
-// slots stay empty: their buttons only click.
+// A popup of the hub's own, made with the hub's entry (it opens its forms and loads its pictures
+// then) and deleted with its exit.
+template <class P>
+class OwnedPopup : public ST_UI::HubPopup {
+public:
+    void open() override { popup_.setPopupState(POPUP_OPENING); }
+    bool isOpen() override { return popup_.isPopup(); }
+    bool update() override { return popup_.updtPopup(); }
+    bool draw() override { return popup_.drawPopup(); }
+    bool touchBegan(plat::Touch* touch) override { return popup_.doTouchBegan(touch); }
+    bool touchMoved(plat::Touch* touch) override { return popup_.doTouchMoved(touch); }
+    bool touchEnded(plat::Touch* touch) override { return popup_.doTouchEnded(touch); }
+
+private:
+    P popup_;
+};
+
 ST_UI::HubPopup* makeGamePopup(int which) {
-    (void)which;
-    return nullptr;
+    switch (which) {
+    case ST_UI::POPUP_WEAPON: return new OwnedPopup<Popup_Weapon>();
+    case ST_UI::POPUP_ARMOUR: return new OwnedPopup<Popup_Armour>();
+    case ST_UI::POPUP_LOTTERY: return new OwnedPopup<Popup_TurnTable>();
+    case ST_UI::POPUP_DAILY: return new OwnedPopup<Popup_Daily>();
+    default: return nullptr;
+    }
 }
 
 ST_UI::PopupMaker g_popupMaker = nullptr;

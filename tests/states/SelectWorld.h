@@ -82,6 +82,9 @@ constexpr Box kBulletCount{470, 260, 60, 30};  // block 21
 constexpr Box kBloodPrice{400, 300, 60, 30};   // block 22
 constexpr Box kBulletPrice{470, 300, 60, 30};  // block 23
 
+// The pause popup's buttons (form 2, blocks 2 + i).
+inline Box pauseButton(int i) { return Box{100 + 120 * i, 200, 80, 60}; }
+
 constexpr int kBarW = 96, kBarH = 8;
 constexpr int kWeaponGridW = 48, kWeaponGridH = 80; // cells of 24 x 16
 
@@ -194,7 +197,15 @@ protected:
         for (int b = 27; b <= 29; ++b) add(hub, Box{20 + 40 * (b - 27), 440, 20, 20}, 1);
 
         TamskFormats::UILayoutDesc layout;
-        layout.forms = {UIFormDesc::onCanvas(), UIFormDesc::onCanvas(), UIFormDesc::onCanvas(), strip, map, hub};
+        // Forms 6, 7 and 8 (the shops and the wheel) hold one empty block: those popups only need
+        // their forms to be there.
+        UIFormDesc bare = UIFormDesc::onCanvas();
+        add(bare, nowhere, -1);
+        // Form 2, the pause popup of a level: a panel, then its buttons 0..4.
+        UIFormDesc pause = UIFormDesc::onCanvas();
+        add(pause, Box{50, 60, 700, 360}, 1);
+        for (int i = 0; i < 5; ++i) add(pause, pauseButton(i), 0);
+        layout.forms = {UIFormDesc::onCanvas(), UIFormDesc::onCanvas(), pause, strip, map, hub, bare, bare, bare};
         putGame("5.gameres", TamskFormats::writeUILayout(layout));
 
         TamskFormats::SheetDesc sheet;

@@ -211,10 +211,13 @@ void drawOp(Canvas& c, const Node& op) {
         op.allowOnly({"op", "x", "y", "w", "h", "count", "size", "colour", "seed"});
         c.speckle(N("x"), N("y"), N("w"), N("h"), op.field("count").integer(0, 100000), O("size", 1.5),
                   colourOf(op.field("colour")), static_cast<uint32_t>(op.optional("seed").integerOr(0, 1 << 30, 1)));
+    } else if (kind == "icon") {
+        op.allowOnly({"op", "kind", "x", "y", "size", "colour"});
+        drawIcon(c, op.field("kind").text(), N("x"), N("y"), N("size"), colourOr(op, "colour", 0xFFF2B632u));
     } else {
         op.field("op").error("unknown drawing operation \"" + kind +
                              "\" (rect, roundRect, circle, ellipse, polygon, polyline, line, ring, arc, strokeRect, "
-                             "bevel, shadow, star, text, textBox, speckle)");
+                             "bevel, shadow, star, text, textBox, speckle, icon)");
     }
 }
 

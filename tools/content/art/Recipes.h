@@ -49,4 +49,10 @@ std::string textOr(const Node& parent, const char* key, const std::string& fallb
 std::unique_ptr<TamskArt::Canvas> drawPictureSpec(Build& build, const Node& spec, const std::string& name);
 bool endsWith(const std::string& s, const std::string& tail);
 
+// The icon set of the menus and the HUD (star, lock, skull, heart, blood, shield, bullet,
+// crosshair, coin, sound_on, sound_off, exit, close, pause, play, arrow_left, arrow_right, back,
+// help, info, trophy, more, repair, cover, hand, swap, pointer, wheel, tick, list, gift, clock),
+// drawn in a box of size `size` centred at (cx, cy).
+void drawIcon(TamskArt::Canvas& c, const std::string& kind, double cx, double cy, double size, TamskArt::Colour colour);
+
 } // namespace TamskContent

@@ -50,7 +50,8 @@ TextStyle style(double size, Colour fill, Colour outline = argb(0xC0, 0x000000),
     return s;
 }
 
-// Simple vector icons, drawn in a box of size s centred at (cx, cy).
+} // namespace
+
 void drawIcon(Canvas& c, const std::string& kind, double cx, double cy, double s, Colour col) {
     const Colour dark = darker(col, 0.55);
     const double r = s / 2;
@@ -189,12 +190,19 @@ void drawIcon(Canvas& c, const std::string& kind, double cx, double cy, double s
             c.circle(cx - r * 0.55, cy - r * 0.5 + i * r * 0.5, r * 0.1, Paint::solid(col));
             c.line(cx - r * 0.3, cy - r * 0.5 + i * r * 0.5, cx + r * 0.65, cy - r * 0.5 + i * r * 0.5, std::max(1.5, s / 12), col);
         }
+    } else if (kind == "clock") {
+        c.circle(cx, cy, r * 0.85, Paint::solid(argb(0x40, 0x000000)));
+        c.ring(cx, cy, r * 0.8, std::max(1.5, s / 12), col);
+        c.line(cx, cy, cx, cy - r * 0.55, std::max(1.5, s / 12), col);
+        c.line(cx, cy, cx + r * 0.4, cy + r * 0.1, std::max(1.5, s / 12), col);
     } else if (kind == "gift") {
         c.rect(cx - r * 0.7, cy - r * 0.2, r * 1.4, r * 0.9, Paint::vertical(cy - r * 0.2, cy + r * 0.7, rgb(0xE04040), rgb(0x901818)));
         c.rect(cx - r * 0.8, cy - r * 0.45, r * 1.6, r * 0.3, Paint::solid(rgb(0xF05050)));
         c.rect(cx - r * 0.12, cy - r * 0.45, r * 0.24, r * 1.15, Paint::solid(kAmber));
     }
 }
+
+namespace {
 
 // A rifle silhouette; `v` (0..9) varies barrel, stock, magazine and scope.
 void drawRifle(Canvas& c, double x, double y, double w, double h, int v) {
@@ -268,6 +276,15 @@ std::unique_ptr<Canvas> button(const RecipeArgs& a) {
     if (disabled) textColour = rgb(0xC0C0C0);
     double iconSize = number(p, "iconSize", std::min(w, h) * 0.55);
     double tx = 0;
+    if (!icon.empty() && boolParam(p, "iconAbove", false)) {
+        drawIcon(*c, icon, w / 2.0, h * 0.36, iconSize, colourOr(p, "iconColour", rgb(0xFFF4D0)));
+        if (!text.empty()) {
+            TextStyle s = style(number(p, "textSize", h * 0.22), textColour, argb(0xB0, 0x000000), 2);
+            s.font = fontNamed(textOr(p, "font", "sans-bold"));
+            c->textInBox(6, h * 0.62, w - 12, h * 0.3, text, s);
+        }
+        return c;
+    }
     if (!icon.empty()) {
         double ix = text.empty() ? w / 2.0 : h * 0.5 + 4;
         drawIcon(*c, icon, ix, h / 2.0 - 1, iconSize, colourOr(p, "iconColour", rgb(0xFFF4D0)));

@@ -68,11 +68,13 @@ std::vector<std::string> gamePictures() {
         "about_str.gifppic", "b_cancel.gifppic", "dlg_head1.gifppic", "dlg_head2.gifppic", "dlg_deco1.gifppic",
         "dlg_deco2.gifppic", "dlg_skip.gifppic", "def_shield.gifppic", "daily_bg.gifppic", "daily_get_1.gifppic",
         "daily_get_2.gifppic", "daily_get_3.gifppic", "daily_close.gifppic", "achi_bg.gifppic", "achi_close.gifppic",
-        "bar_hp.gifppic", "bar_mp.gifppic", "swap.gifppic", "finger.gifppic"};
+        "bar_hp.gifppic", "bar_mp.gifppic", "swap.gifppic", "finger.gifppic", "snipe_bg.gifppic", "effect_hurt.gifppic"};
     for (auto list : {numbered("cg_", 0, 8, ".gifppic"), numbered("cover_name", 0, 2, ".gifppic"),
                       numbered("cover_b_", 0, 8, ".gifppic"), numbered("num", 1, 7, ".gifppic"),
                       numbered("help_", 1, 3, ".gifjpic"), numbered("bigmap_bg", 1, 3, ".gifjpic"),
-                      numbered("level_circle_", 0, 2, ".gifppic"), numbered("level_icon_", 0, 2, ".gifppic")})
+                      numbered("level_circle_", 0, 2, ".gifppic"), numbered("level_icon_", 0, 2, ".gifppic"),
+                      numbered("snipe_", 0, 4, ".gifppic"), numbered("shoot_effect", 0, 3, ".gifppic"),
+                      numbered("tips_", 0, 2, ".gifppic")})
         names.insert(names.end(), list.begin(), list.end());
     return names;
 }
@@ -103,7 +105,8 @@ TEST_F(UiArt, PicturesHaveTheShapesTheirReadersCutThemInto) {
         {"level_circle_1.gifppic", 3, 1, 20}, {"level_circle_2.gifppic", 3, 1, 20}, {"level_info.gifppic", 1, 16, 16},
         {"num1.gifppic", 10, 1, 8},        {"num2.gifppic", 10, 1, 8},          {"num3.gifppic", 10, 1, 8},
         {"num4.gifppic", 11, 1, 8},        {"num5.gifppic", 14, 1, 8},          {"num6.gifppic", 10, 1, 8},
-        {"num7.gifppic", 11, 1, 8},
+        {"num7.gifppic", 11, 1, 8},        {"shoot_effect0.gifppic", 4, 1, 16}, {"shoot_effect1.gifppic", 6, 1, 16},
+        {"shoot_effect2.gifppic", 4, 1, 16}, {"shoot_effect3.gifppic", 6, 1, 16},
     };
     for (const Case& c : cases) {
         std::pair<int, int> size = pictureSize(std::string("uiRes/") + c.name);

@@ -700,6 +700,97 @@ TAMSK_RECIPE("shine", shine);
 TAMSK_RECIPE("comic", comic);
 TAMSK_RECIPE("armour", armour);
 
+// Strips of effect frames side by side: "headshot" (a red burst), "blood" (a splash), "dust"
+// (a puff where a shot missed), "sparks" (a bullet stopped by the cover).
+std::unique_ptr<Canvas> effectStrip(const RecipeArgs& a) {
+    const Node& p = a.params;
+    const int fs = intParam(p, "frameSize", 64), frames = std::max(1, intParam(p, "frames", 4));
+    const std::string kind = textOr(p, "kind", "dust");
+    auto c = std::make_unique<Canvas>(fs * frames, fs);
+    for (int f = 0; f < frames; ++f) {
+        const double t = (f + 1.0) / frames, cx = f * fs + fs / 2.0, cy = fs / 2.0, r = fs * 0.45;
+        const uint32_t fade = static_cast<uint32_t>(255 * (1.0 - 0.6 * t));
+        if (kind == "headshot" || kind == "sparks") {
+            const Colour core = kind == "headshot" ? rgb(0xFF3020) : rgb(0xFFE080);
+            std::vector<double> pts;
+            for (int i = 0; i < 16; ++i) {
+                double ang = i * M_PI / 8 + f * 0.3, rr = (i % 2 ? 0.3 : 1.0) * r * (0.4 + 0.6 * t);
+                pts.push_back(cx + std::cos(ang) * rr);
+                pts.push_back(cy + std::sin(ang) * rr);
+            }
+            c->polygon(pts, Paint::radial(cx, cy, r, argb(fade, 0xFFFFFF), argb(fade / 3, core)));
+            if (kind == "sparks")
+                for (int i = 0; i < 8; ++i) {
+                    double ang = i * M_PI / 4 + 0.4;
+                    c->line(cx + std::cos(ang) * r * 0.3 * t, cy + std::sin(ang) * r * 0.3 * t, cx + std::cos(ang) * r * t,
+                            cy + std::sin(ang) * r * t, 2, argb(fade, 0xFFF0A0));
+                }
+        } else if (kind == "blood") {
+            uint32_t seed = 77;
+            for (int i = 0; i < 9; ++i) {
+                seed = seed * 1664525u + 1013904223u;
+                double ang = (seed >> 8) % 628 / 100.0, d = r * t * (0.3 + ((seed >> 4) % 70) / 100.0);
+                c->circle(cx + std::cos(ang) * d, cy + std::sin(ang) * d, fs * (0.06 + 0.05 * (1 - t)), Paint::solid(argb(fade, 0xB01010)));
+            }
+            c->circle(cx, cy, fs * 0.14 * (1.2 - t), Paint::solid(argb(fade, 0xD02020)));
+        } else {
+            for (int i = 0; i < 6; ++i) {
+                double ang = i * M_PI / 3 + f * 0.2, d = r * 0.45 * t;
+                c->circle(cx + std::cos(ang) * d, cy + std::sin(ang) * d - t * 6, fs * 0.16 * (0.6 + t),
+                          Paint::radial(cx, cy, r, argb(fade, 0xC8B890), argb(fade / 4, 0x807050)));
+            }
+        }
+    }
+    return c;
+}
+
+// The scope: the screen dark around a clear round window with its rim.
+std::unique_ptr<Canvas> scopeMask(const RecipeArgs& a) {
+    const Node& p = a.params;
+    const int w = intParam(p, "width", 800), h = intParam(p, "height", 480);
+    const double r = number(p, "radius", 225);
+    auto c = std::make_unique<Canvas>(w, h);
+    // Gradients pad beyond their radius, so one radial fill darkens all outside the window.
+    Paint edge = Paint::radial(w / 2.0, h / 2.0, r + 2, argb(0, 0x050605), argb(0xFF, 0x050605));
+    edge.stops = {{0.0, argb(0, 0x050605)}, {(r - 8) / (r + 2), argb(0, 0x050605)}, {1.0, argb(0xFF, 0x050605)}};
+    c->rect(0, 0, w, h, edge);
+    c->ring(w / 2.0, h / 2.0, r, 6, rgb(0x202420));
+    c->ring(w / 2.0, h / 2.0, r - 4, 1.5, argb(0x80, 0x6A7050));
+    return c;
+}
+
+// Reticles, one per pair of weapons: `style` 0..4.
+std::unique_ptr<Canvas> reticle(const RecipeArgs& a) {
+    const Node& p = a.params;
+    const int size = intParam(p, "size", 440);
+    const int st = intParam(p, "style", 0);
+    auto c = std::make_unique<Canvas>(size, size);
+    const double m = size / 2.0, r = size * 0.48;
+    const Colour ink = argb(0xE0, 0x101010), red = rgb(0xE02818);
+    const double lw = 2;
+    c->line(m - r, m, m - 14, m, lw, ink);
+    c->line(m + 14, m, m + r, m, lw, ink);
+    c->line(m, m - r, m, m - 14, lw, ink);
+    c->line(m, m + 14, m, m + r, lw, ink);
+    c->line(m - r, m, m - r * 0.55, m, 6, ink);
+    c->line(m + r * 0.55, m, m + r, m, 6, ink);
+    c->line(m, m + r * 0.55, m, m + r, 6, ink);
+    if (st >= 1) for (int i = 1; i <= 4; ++i) {
+        double d = r * 0.1 * i;
+        c->line(m - 5, m + d, m + 5, m + d, 1.5, ink);
+        c->line(m - d, m - 5, m - d, m + 5, 1.5, ink);
+        c->line(m + d, m - 5, m + d, m + 5, 1.5, ink);
+    }
+    if (st == 2 || st == 4) c->ring(m, m, r * 0.22, 1.5, ink);
+    if (st >= 3) c->polygon({m, m + 3, m - 7, m + 16, m + 7, m + 16}, Paint::solid(red));
+    c->circle(m, m, st == 4 ? 3 : 2, Paint::solid(red));
+    return c;
+}
+
+TAMSK_RECIPE("effectStrip", effectStrip);
+TAMSK_RECIPE("scopeMask", scopeMask);
+TAMSK_RECIPE("reticle", reticle);
+
 TAMSK_RECIPE("button", button);
 TAMSK_RECIPE("panel", panel);
 TAMSK_RECIPE("label", label);

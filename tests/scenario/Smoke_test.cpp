@@ -52,25 +52,8 @@ struct Allowed {
 const Allowed kAllowed[] = {
     {R"(open \[Read\] file /.*/record\.sav fail! =+)",
      "a fresh install has no record yet: the first start looks for it and makes a new one"},
-    // Content gaps: each is art or data the content sources do not make yet. Remove the entry when
-    // the content lands (the test prints entries that no line needs any more).
-    {R"(\[texture\] missing picture GameRes/sample_actor\.gifppic)",
-     "gap: the actor sheet names a picture the content sources do not draw yet"},
-    {R"(\[G_AnimMLG\] sheet GameRes/0\.omd: picture GameRes/sample_actor\.gifppic did not load.*)",
-     "gap: the same missing actor picture, reported by the sheet"},
-    {R"(\[texture\] missing picture uiRes/tips_[0-9]+\.gifppic)", "gap: the loading screen's tip pictures"},
-    {R"(\[texture\] missing picture uiRes/map_[0-9]+\.gifjpic)", "gap: the level's background picture"},
-    {R"(\[texture\] missing picture uiRes/snipe_(bg|[0-9]+)\.gifppic)", "gap: the scope mask and reticles"},
-    {R"(\[texture\] missing picture uiRes/effect_hurt\.gifppic)", "gap: the hurt flash"},
-    {R"(\[texture\] missing picture uiRes/shoot_effect[0-9]+\.gifppic)", "gap: the shot effect strips"},
-    {R"(open \[Read\] file /.*/GameRes/16\.(gamepoints|gametxt1|gametxt2|gamemux) fail! =+)",
-     "gap: the first challenge level's scene, dialogue, statements and map are not made yet"},
-    {R"(G_SceneData: scene GameRes/16\.gamepoints is missing, the level has no actors)",
-     "gap: the first challenge level's scene (as above)"},
-    {R"(G_ScriptData: (dialogue|statement) file GameRes/16\.gametxt[12] is missing)",
-     "gap: the first challenge level's dialogue and statements (as above)"},
-    {R"(G_Map: map GameRes/16\.gamemux is missing, the level has no map size and no physics)",
-     "gap: the first challenge level's map (as above)"},
+    // Content gaps go here, one entry each, saying what is not made yet; the test prints the
+    // entries no line needs any more, so they are removed when the content lands.
 };
 
 bool isFault(const std::string& line) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -204,12 +205,14 @@ struct TexView {
     }
 };
 
+int simdLevel();
+
 template <Tint M>
 void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
                  const TintInfo& tint) {
     int i = 0;
 #if defined(__SSE2__)
-    if (tex.w >= 2) {
+    if (tex.w >= 2 && simdLevel() >= 1) {
         // The same arithmetic as TexView::bilinear, reading each row's two texels as one pair
         // (moved inside at the edges, with the weight on the clamped texel).
         const __m128i z = _mm_setzero_si128();
@@ -293,16 +296,53 @@ TAMSK_AVX2 inline __m256i div255x16(__m256i x) {
     return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
 }
 
-TAMSK_AVX2 int blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
-                         bool white) {
+// Premultiplied source over destination, clamping like overSaturating.
+TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
     const __m256i z = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+    const __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
+    const __m256i ilo = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m256i ihi = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+    const __m256i lo = _mm256_add_epi16(slo, div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), ilo)));
+    const __m256i hi = _mm256_add_epi16(shi, div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), ihi)));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// ra / rb: per block of eight, where the run of blocks holding one texel value throughout that
+// starts there ends (a block index), or 0 (see filterAvx2). Such runs need none of the filter
+// arithmetic, which would give that value back: opaque ones fill, clear ones are skipped.
+template <bool Runs>
+TAMSK_AVX2 int blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
+                         bool white, const uint16_t* ra, const uint16_t* rb) {
+    const __m256i z = _mm256_setzero_si256();
     const __m256i f = _mm256_set1_epi16(static_cast<short>(fy)), g = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
     const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const int whole = n & ~7;
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    for (int blk = 0; i < whole; i += 8, ++blk) {
+        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+        __m256i src;
+        if (Runs && ra[blk] != 0 && rb[blk] != 0 && a[i] == b[i]) {
+            const int end = std::min(static_cast<int>(std::min(ra[blk], rb[blk])) * 8, whole);
+            uint32_t c = a[i];
+            if (!white) c = tintChannels(c, t);
+            if ((c >> 24) == 255) {
+                const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+                for (; i < end; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+            } else if (c != 0) {
+                for (; i < end; i += 8) {
+                    __m256i* dd = reinterpret_cast<__m256i*>(dst + i);
+                    _mm256_storeu_si256(dd, overAvx2(_mm256_set1_epi32(static_cast<int>(c)), _mm256_loadu_si256(dd)));
+                }
+            } else {
+                i = end;
+            }
+            blk = i / 8 - 1;
+            i -= 8;
+            continue;
+        }
+        src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         if (fy != 0) {
             const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
             const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), g),
@@ -316,48 +356,131 @@ TAMSK_AVX2 int blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t
             const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
             src = _mm256_packus_epi16(lo, hi);
         }
-        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1) {
             _mm256_storeu_si256(d, src);
             continue;
         }
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) == -1) continue;
-        const __m256i dv = _mm256_loadu_si256(d);
-        const __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
-        const __m256i ilo = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
-        const __m256i ihi = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
-        const __m256i lo = _mm256_add_epi16(slo, div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), ilo)));
-        const __m256i hi = _mm256_add_epi16(shi, div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), ihi)));
-        _mm256_storeu_si256(d, _mm256_packus_epi16(lo, hi));
+        _mm256_storeu_si256(d, overAvx2(src, _mm256_loadu_si256(d)));
     }
     return i;
 }
 
-bool hasAvx2() {
-    static const bool yes = __builtin_cpu_supports("avx2");
-    return yes;
+TAMSK_AVX2 inline __m256i fracLanes(const uint8_t* frac, __m256i pick) {
+    return _mm256_shuffle_epi8(_mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(frac))), pick);
+}
+
+// Eight columns of one texture row filtered along x per step. Where a block's texels lie within
+// eight neighbours (any magnification) one load and two lane permutes fetch them; elsewhere two
+// gathers do. The weights expand from one byte per column. Writes whole blocks: the column tables
+// and the output row are padded to a multiple of eight. Marks the runs of blocks of one
+// texel value in uniform (see blendAvx2) and says whether there were any.
+TAMSK_AVX2 bool filterAvx2(uint32_t* out, int n, const uint8_t* src, const int32_t* left, const int32_t* right,
+                           const uint8_t* frac, const int32_t* base, uint16_t* uniform) {
+    const __m256i z = _mm256_setzero_si256(), k256 = _mm256_set1_epi16(256);
+    // Column k's weight into the four 16-bit lanes of its pixel, as unpacklo / unpackhi lay them.
+    const __m256i pickLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1,
+                                            4, -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i pickHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1,
+                                            6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    const int* texels = reinterpret_cast<const int*>(src);
+    // Runs of equal blocks are numbered as they close: every block of one gets the block index
+    // where it ends.
+    bool any = false;
+    int runStart = -1;
+    uint32_t runValue = 0;
+    auto close = [uniform](int start, int end) {
+        for (int k = start; k < end; ++k) uniform[k] = static_cast<uint16_t>(end);
+    };
+    int blk = 0;
+    for (int i = 0; i < n; i += 8, ++blk) {
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
+        __m256i a, b;
+        if (base[blk] >= 0) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(base[blk]) * 4));
+            // Eight equal texels (a clear or solid stretch): every column reads that value.
+            const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(v));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, first)) == -1) {
+                const uint32_t value = static_cast<uint32_t>(_mm256_cvtsi256_si32(v));
+                if (runStart < 0 || value != runValue) {
+                    if (runStart >= 0) close(runStart, blk);
+                    runStart = blk;
+                    runValue = value;
+                }
+                any = true;
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), first);
+                continue;
+            }
+            const __m256i o = _mm256_set1_epi32(base[blk]);
+            a = _mm256_permutevar8x32_epi32(v, _mm256_sub_epi32(l, o));
+            b = _mm256_permutevar8x32_epi32(v, _mm256_sub_epi32(r, o));
+        } else {
+            a = _mm256_i32gather_epi32(texels, l, 4);
+            b = _mm256_i32gather_epi32(texels, r, 4);
+        }
+        if (runStart >= 0) {
+            close(runStart, blk);
+            runStart = -1;
+        }
+        uniform[blk] = 0;
+        const __m256i flo = fracLanes(frac + i, pickLo), fhi = fracLanes(frac + i, pickHi);
+        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, z), _mm256_sub_epi16(k256, flo)),
+                                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, z), flo)), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, z), _mm256_sub_epi16(k256, fhi)),
+                                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, z), fhi)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    if (runStart >= 0) close(runStart, blk);
+    return any;
 }
 #endif
 
+// 0: plain C++, 1: SSE2, 2: AVX2; the best the processor has, unless TAMSK_SIMD asks for less
+// (so that tests can hold every path to the same pixels).
+int simdLevel() {
+    static const int level = [] {
+        int l = 0;
+#if defined(__SSE2__)
+        l = 1;
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (__builtin_cpu_supports("avx2")) l = 2;
+#endif
+        if (const char* e = std::getenv("TAMSK_SIMD")) {
+            if (e[0] >= '0' && e[0] <= '2' && e[0] - '0' < l) l = e[0] - '0';
+        }
+        return l;
+    }();
+    return level;
+}
+
 struct AxisScratch {
-    // Per framebuffer column: the first of the two neighbouring texels it reads, and the weights
-    // of the two (256 - f four times, then f four times, one 16-bit lane per channel). At the
-    // texture's edges the pair is moved inside and the weight put on the clamped texel.
-    std::vector<int32_t>& pair;
-    std::vector<uint64_t>& weights;
+    // Per framebuffer column: the left and the right texel it reads (clamped to the texture, both
+    // the same at the edges) and the right one's weight, 0..255. Per block of eight columns: the
+    // first of eight neighbouring texels holding all the block reads, or -1.
+    std::vector<int32_t>& index; // left texels, then right texels
+    std::vector<uint8_t>& frac;
+    std::vector<int32_t>& base;
     std::vector<uint32_t>* rows; // two
+    std::vector<uint16_t>* runs; // two: per block of a filtered row, see filterAvx2
 };
 
 class AxisSpans {
 public:
     AxisSpans(const TexView& tex, AxisScratch scratch, int width) : tex_(tex), k_(scratch) {
-        const size_t w = static_cast<size_t>(width);
-        if (k_.pair.size() < w) {
-            k_.pair.resize(w);
-            k_.weights.resize(2 * w);
+        // Room for whole blocks of eight past the widest row.
+        const size_t w = static_cast<size_t>(width) + 8;
+        if (k_.frac.size() < w) {
+            k_.index.resize(2 * w);
+            k_.frac.resize(w);
+            k_.base.resize(w / 8 + 1);
             k_.rows[0].resize(w);
             k_.rows[1].resize(w);
+            k_.runs[0].resize(w / 8 + 1);
+            k_.runs[1].resize(w / 8 + 1);
         }
+        cap_ = w;
     }
 
     void row(uint32_t* dst, int n, int64_t s, int64_t ds, int64_t t, const TintInfo& tint) {
@@ -367,90 +490,152 @@ public:
             s_ = s;
             ds_ = ds;
             slotY_[0] = slotY_[1] = -1;
-            int64_t v = s;
-            for (int i = 0; i < n; ++i, v += ds) {
-                const int64_t sx = v >> 16;
-                int64_t f = (v >> 8) & 0xFF, p = sx;
-                if (tex_.w < 2 || sx < 0) {
-                    p = 0;
-                    f = 0;
-                } else if (sx > tex_.w - 2) {
-                    p = tex_.w - 2;
-                    f = 256;
-                }
-                k_.pair[i] = static_cast<int32_t>(p);
-                k_.weights[2 * i] = static_cast<uint64_t>(256 - f) * 0x0001000100010001ull;
-                k_.weights[2 * i + 1] = static_cast<uint64_t>(f) * 0x0001000100010001ull;
-            }
+            columns();
         }
         const int64_t ty = t >> 16;
         const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex_.h - 1));
         const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex_.h - 1));
         const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
         const bool two = fy != 0 && y0 != y1;
-        const uint32_t* a = filtered(y0, two ? y1 : -1);
-        const uint32_t* b = two ? filtered(y1, y0) : a;
-        blend(dst, n, a, b, fy, tint);
+        const int ka = filtered(y0, two ? y1 : -1);
+        const int kb = two ? filtered(y1, y0) : ka;
+        blend(dst, n, k_.rows[ka].data(), k_.rows[kb].data(), two ? fy : 0, tint, k_.runs[ka].data(),
+              k_.runs[kb].data(), hasRuns_[ka] && hasRuns_[kb]);
     }
 
 private:
-    // Texture row y filtered along x, kept in one of two slots (never in the slot holding keep).
-    const uint32_t* filtered(int y, int keep) {
+    // The column tables for n_ columns from s_ in steps of ds_, padded to whole blocks by
+    // repeating the last column.
+    void columns() {
+        int32_t* left = k_.index.data();
+        int32_t* right = left + cap_;
+        uint8_t* frac = k_.frac.data();
+        const int padded = (n_ + 7) & ~7;
+        int64_t v = s_;
+        for (int i = 0; i < padded; ++i) {
+            if (i < n_) {
+                const int64_t sx = v >> 16;
+                int32_t l, r;
+                uint8_t f;
+                if (tex_.w < 2 || sx < 0) {
+                    l = r = 0;
+                    f = 0;
+                } else if (sx > tex_.w - 2) {
+                    l = r = tex_.w - 1;
+                    f = 0;
+                } else {
+                    l = static_cast<int32_t>(sx);
+                    r = l + 1;
+                    f = static_cast<uint8_t>((v >> 8) & 0xFF);
+                }
+                left[i] = l;
+                right[i] = r;
+                frac[i] = f;
+                v += ds_;
+            } else {
+                left[i] = left[n_ - 1];
+                right[i] = right[n_ - 1];
+                frac[i] = frac[n_ - 1];
+            }
+        }
+        for (int i = 0; i < padded; i += 8) {
+            int32_t lo = left[i], hi = right[i];
+            for (int k = 0; k < 8; ++k) {
+                lo = std::min(lo, left[i + k]);
+                hi = std::max(hi, right[i + k]);
+            }
+            int32_t b = -1;
+            if (tex_.w >= 8 && hi - lo <= 7) b = std::min(lo, tex_.w - 8);
+            k_.base[i / 8] = b;
+        }
+    }
+
+    // Texture row y filtered along x, kept in one of two slots (never in the slot holding keep);
+    // returns the slot.
+    int filtered(int y, int keep) {
         for (int k = 0; k < 2; ++k)
-            if (slotY_[k] == y) return k_.rows[k].data();
+            if (slotY_[k] == y) return k;
         const int k = slotY_[0] == keep ? 1 : 0;
         slotY_[k] = y;
         uint32_t* out = k_.rows[k].data();
         const uint8_t* src = tex_.row(y);
-        const int32_t* pair = k_.pair.data();
-        const uint64_t* w = k_.weights.data();
+        const int32_t* left = k_.index.data();
+        const int32_t* right = left + cap_;
+        const uint8_t* frac = k_.frac.data();
         int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (simdLevel() >= 2) {
+            uint16_t* runs = k_.runs[k].data();
+            // Block numbers are kept in 16 bits; wider rows do without runs.
+            const int blocks = (n_ + 7) / 8;
+            hasRuns_[k] = filterAvx2(out, n_, src, left, right, frac, k_.base.data(), runs) && blocks < 0xFFFF;
+            return k;
+        }
+#endif
 #if defined(__SSE2__)
-        if (tex_.w >= 2) {
-            const __m128i z = _mm_setzero_si128();
+        if (simdLevel() >= 1) {
+            const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
             auto two = [&](int j) {
-                __m128i p0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + pair[j] * 4)), z);
-                __m128i p1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + pair[j + 1] * 4)), z);
-                p0 = _mm_mullo_epi16(p0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2 * j)));
-                p1 = _mm_mullo_epi16(p1, _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2 * j + 2)));
-                return _mm_srli_epi16(_mm_add_epi16(_mm_unpacklo_epi64(p0, p1), _mm_unpackhi_epi64(p0, p1)), 8);
+                const __m128i a = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(src + left[j] * 4))),
+                                                                       _mm_cvtsi32_si128(static_cast<int>(load32(src + left[j + 1] * 4)))), z);
+                const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(src + right[j] * 4))),
+                                                                       _mm_cvtsi32_si128(static_cast<int>(load32(src + right[j + 1] * 4)))), z);
+                const __m128i f = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(frac[j])),
+                                                     _mm_set1_epi16(static_cast<short>(frac[j + 1])));
+                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(b, f)), 8);
             };
             for (; i + 4 <= n_; i += 4)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(two(i), two(i + 2)));
         }
 #endif
         for (; i < n_; ++i) {
-            const uint32_t f = static_cast<uint32_t>(w[2 * i + 1] & 0x1FF);
-            const uint32_t a = load32(src + pair[i] * 4);
-            out[i] = f == 0 ? a : lerp(a, load32(src + (pair[i] + 1) * 4), f);
+            const uint32_t a = load32(src + left[i] * 4);
+            out[i] = frac[i] == 0 ? a : lerp(a, load32(src + right[i] * 4), frac[i]);
         }
-        return out;
+        return k;
     }
 
-    static void blend(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const TintInfo& tint) {
+    static void blend(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const TintInfo& tint,
+                      const uint16_t* ra, const uint16_t* rb, bool runs) {
         const bool white = tint.mode == Tint::White;
         int i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (hasAvx2()) i = blendAvx2(dst, n, a, b, fy, tint.t, white);
+        if (simdLevel() >= 2) {
+            i = runs ? blendAvx2<true>(dst, n, a, b, fy, tint.t, white, ra, rb)
+                     : blendAvx2<false>(dst, n, a, b, fy, tint.t, white, ra, rb);
+            if (i < n) {
+                // The last few pixels through a block of eight on the side (the source rows are
+                // padded): the same arithmetic as the scalar tail, saturation included.
+                uint32_t tmp[8];
+                const int r = n - i;
+                std::memcpy(tmp, dst + i, sizeof(uint32_t) * r);
+                if (runs) blendAvx2<true>(tmp, 8, a + i, b + i, fy, tint.t, white, ra + i / 8, rb + i / 8);
+                else blendAvx2<false>(tmp, 8, a + i, b + i, fy, tint.t, white, ra + i / 8, rb + i / 8);
+                std::memcpy(dst + i, tmp, sizeof(uint32_t) * r);
+                return;
+            }
+        }
 #endif
 #if defined(__SSE2__)
-        const __m128i f = _mm_set1_epi16(static_cast<short>(fy)), g = _mm_set1_epi16(static_cast<short>(256 - fy));
-        const __m128i t16 = _mm_setr_epi16(short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]),
-                                           short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]));
-        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        for (; i + 4 <= n; i += 4) {
-            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-            if (fy != 0) src = lerp4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), f, g);
-            if (!white) src = tint4(src, t16);
-            const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(src, alphaBytes), alphaBytes);
-            const int om = _mm_movemask_epi8(opaque);
-            if (om == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), src);
-                continue;
+        if (simdLevel() >= 1) {
+            const __m128i f = _mm_set1_epi16(static_cast<short>(fy)), g = _mm_set1_epi16(static_cast<short>(256 - fy));
+            const __m128i t16 = _mm_setr_epi16(short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]),
+                                               short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]));
+            const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            for (; i + 4 <= n; i += 4) {
+                __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+                if (fy != 0) src = lerp4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), f, g);
+                if (!white) src = tint4(src, t16);
+                const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(src, alphaBytes), alphaBytes);
+                const int om = _mm_movemask_epi8(opaque);
+                if (om == 0xFFFF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), src);
+                    continue;
+                }
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, _mm_setzero_si128())) == 0xFFFF) continue;
+                __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+                _mm_storeu_si128(d, over4(src, _mm_loadu_si128(d)));
             }
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, _mm_setzero_si128())) == 0xFFFF) continue;
-            __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-            _mm_storeu_si128(d, over4(src, _mm_loadu_si128(d)));
         }
 #endif
         for (; i < n; ++i) {
@@ -462,9 +647,11 @@ private:
 
     const TexView& tex_;
     AxisScratch k_;
+    size_t cap_ = 0;
     int n_ = -1;
     int64_t s_ = 0, ds_ = 0;
     int slotY_[2] = {-1, -1};
+    bool hasRuns_[2] = {false, false};
 };
 
 } // namespace
@@ -532,7 +719,7 @@ void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
         const TintInfo tint = tintFor(q.tl.color);
         if (tint.t[3] == 0 && tint.mode != Tint::Saturating) return; // fully faded: adds nothing
         const int64_t ds = fixed(S.a), dt = fixed(T.a);
-        AxisSpans axis(tex, AxisScratch{spanPair_, spanWeights_, spanRows_}, W);
+        AxisSpans axis(tex, AxisScratch{spanIndex_, spanFrac_, spanBase_, spanRows_, spanRuns_}, W);
         scanConvex(xs, ys, 4, W, H, [&](int j, int i0, int i1) {
             const double yc = j + 0.5, xc = i0 + 0.5;
             int64_t s = fixed(S.at(xc, yc)), t = fixed(T.at(xc, yc));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "Classes/Data/AnimData.h"
 #include "Classes/Data/G_AnimMLG.h"
@@ -127,8 +128,15 @@ TEST_F(BuiltResources, ConfigDataGivesEveryLevelAndChallengeItsScene) {
     EXPECT_EQ(data.getSheetCount(), config["sheetCount"].get<int>());
     for (int s = 0; s < data.getSceneCount(); ++s) {
         std::vector<int> expected;
-        if (config["sceneAnimations"].contains(std::to_string(s)))
+        if (config["sceneAnimations"].contains(std::to_string(s))) {
             expected = config["sceneAnimations"][std::to_string(s)].get<std::vector<int>>();
+        } else {
+            // A generated scene loads the animations of its actors, each once, in id order.
+            Tamsk::G_SceneData scene(s);
+            std::set<int> used;
+            for (int a = 0; a < scene.getActorCount(); ++a) used.insert(scene.getActorRecord(a)[6]);
+            expected.assign(used.begin(), used.end());
+        }
         ASSERT_EQ(data.getSceneAnimCount(s), static_cast<int>(expected.size())) << "scene " << s;
         for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(data.getSceneAnimId(s, static_cast<int>(i)), expected[i]);
     }
@@ -138,97 +146,11 @@ TEST_F(BuiltResources, ConfigDataGivesEveryLevelAndChallengeItsScene) {
         EXPECT_EQ(data.getClassActorType(static_cast<short>(k)), types.at(config["classes"][k]["type"].get<std::string>()));
 }
 
-TEST_F(BuiltResources, SampleAnimationAndSheetLoadAsWritten) {
-    Json anim = source("anims/0.json");
-    std::unique_ptr<Tamsk::AnimData> data(Tamsk::AnimData::loadData("GameRes/0.gifac"));
-    ASSERT_TRUE(data);
-    const Json& frames = anim["frames"];
-    for (size_t f = 0; f < frames.size(); ++f) {
-        int first = -1, count = -1;
-        ASSERT_TRUE(data->getFramePlacements(static_cast<int>(f), &first, &count));
-        EXPECT_EQ(count, static_cast<int>(frames[f]["placements"].size()));
-    }
-    const Json& actions = anim["actions"];
-    for (size_t a = 0; a < actions.size(); ++a) {
-        ASSERT_EQ(data->getSequenceLength(static_cast<int>(a)), static_cast<int>(actions[a]["sequence"].size()));
-        uint16_t frameWord = 0, info = 0;
-        ASSERT_TRUE(data->getSequenceEntry(static_cast<int>(a), 0, &frameWord, &info));
-        EXPECT_EQ(frameWord & 0x3FF, actions[a]["sequence"][0]["frame"].get<int>());
-        EXPECT_EQ((frameWord >> 10) & 0x1F, actions[a]["sequence"][0]["duration"].get<int>());
-    }
-    int16_t box[4];
-    ASSERT_TRUE(data->getFrameBox(0, false, box));
-    EXPECT_EQ(box[1], anim["collisionBoxes"][0][1].get<int>());
-
-    Json sheet = source("sheets/0.json");
-    Tamsk::G_AnimMLG mlg;
-    LogCapture log; // the sample's picture comes with the art
-    ASSERT_TRUE(mlg.initWithFile("GameRes/0.omd"));
-    EXPECT_EQ(mlg.moduleCount, static_cast<int>(sheet["modules"].size()));
-    EXPECT_STREQ(mlg.getPictureName(), sheet["picture"].get<std::string>().c_str());
-    EXPECT_EQ(mlg.getModuleWidth(1), sheet["modules"][1]["width"].get<int>());
-}
-
 TEST_F(BuiltResources, UiLayoutHasEveryFormOfTheGame) {
     Json layout = source("ui/layout.json");
     Tamsk::UI_Data* ui = Tamsk::UI_Data::getShared();
     ASSERT_EQ(ui->getFCnt(), static_cast<int>(layout["forms"].size()));
     for (int f = 0; f < ui->getFCnt(); ++f) EXPECT_EQ(ui->getBCnt(f), static_cast<int>(layout["forms"][f]["blocks"].size()));
-}
-
-TEST_F(BuiltResources, SampleSceneLoadsThroughTheLevelReaders) {
-    Json scene = source("scenes/0.json");
-    LogCapture log;
-    Tamsk::G_Map map(0);
-    const Json& rows = scene["map"]["physics"];
-    ASSERT_EQ(map.getRows(), static_cast<int>(rows.size()));
-    ASSERT_EQ(map.getColumns(), static_cast<int>(rows[0].get<std::string>().size()));
-    EXPECT_EQ(map.getMap_W(), map.getColumns() * scene["map"]["tileWidth"].get<int>());
-    EXPECT_EQ(map.getMap_H(), map.getRows() * scene["map"]["tileHeight"].get<int>());
-    for (int r = 0; r < map.getRows(); ++r) {
-        const std::string row = rows[r].get<std::string>();
-        for (int c = 0; c < map.getColumns(); ++c) {
-            EXPECT_EQ(map.isBlockArea(c, r), row[c] == '#' || row[c] == '=') << c << "," << r;
-            EXPECT_EQ(map.inDangerArea(c, r), row[c] == '!') << c << "," << r;
-            EXPECT_EQ(map.inDeadArea(c, r), row[c] == 'x') << c << "," << r;
-        }
-    }
-
-    Tamsk::G_SceneData data(0);
-    const Json& actors = scene["actors"];
-    ASSERT_EQ(data.getActorCount(), static_cast<int>(actors.size()));
-    for (int i = 0; i < data.getActorCount(); ++i) {
-        const short* w = data.getActorRecord(i);
-        const Json& a = actors[i];
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w[0], a["class"].get<int>());
-        EXPECT_EQ(w[1], a["id"].get<int>());
-        EXPECT_NE(w[2] & 2, 0) << "every sample actor spawns";
-        EXPECT_EQ(w[6], a["anim"].get<int>());
-        EXPECT_EQ(w[8], a["x"].get<int>());
-        EXPECT_EQ(w[9], a["y"].get<int>());
-        if (a.contains("params")) {
-            ASSERT_EQ(data.getActorWordCount(i), Tamsk::G_SceneData::ACTOR_RECORD_READ_WORDS);
-            EXPECT_EQ(w[15], a["params"]["health"].get<int>());
-            EXPECT_EQ(w[23], a["params"].value("hostage", -1));
-        }
-    }
-    EXPECT_EQ(data.getTrailerCount(), static_cast<int>(scene["trailers"].size()));
-    EXPECT_EQ(data.getSceneStringCount(), static_cast<int>(source("scene/strings.json")["blocks"][0].size()));
-    EXPECT_EQ(data.getKeyMapArrayCount(), static_cast<int>(source("scene/keymaps.json")["blocks"][0].size()));
-
-    Tamsk::G_ScriptData script(0);
-    ASSERT_EQ(script.getDialogueGroups().size(), scene["dialogue"].size());
-    const std::string first = scene["dialogue"][0]["first"][0].get<std::string>();
-    const std::vector<char>& text = script.getDialogueGroups()[0].firstTexts.at(0);
-    ASSERT_EQ(text.size(), first.size() + 2);
-    EXPECT_EQ(std::string(text.begin(), text.begin() + static_cast<long>(first.size())), first);
-    ASSERT_EQ(script.getStatements().size(), scene["statements"].size());
-    EXPECT_EQ(script.getStatements()[0].words.size(), scene["statements"][0]["words"].size());
-    Json choices = source("script/choices.json")["choices"];
-    ASSERT_EQ(script.getChoices().size(), choices.size());
-    EXPECT_EQ(script.getChoices()[0].options.size(), choices[0]["options"].size());
-    EXPECT_FALSE(log.contains("Assert failed")) << log.lines().back();
 }
 
 TEST_F(BuiltResources, BaseDataIsReadToItsLastByte) {

@@ -22,6 +22,9 @@ void PrintTo(const BadSource& bad, std::ostream* os) { *os << bad.name; }
 
 Json weapon(const Json& w) { return w; }
 
+// Hand-made sources of the kinds the level art otherwise makes (a scene, an animation).
+Json fixture(const std::string& name) { return readJson(std::string(TAMSK_SOURCE_DIR) + "/tests/content/fixtures/" + name); }
+
 const BadSource CASES[] = {
     {"syntax error",
      [](const SourceCopy& s) { writeText(s.file("tables/levels.json"), "{\n  \"levels\": [\n    {\"killTarget\": 5,,}\n"); },
@@ -98,10 +101,10 @@ const BadSource CASES[] = {
     {"animation beyond the config's count",
      [](const SourceCopy& s) {
          Json j = s.json("config.json");
-         j["sceneAnimations"]["3"] = {0, 7};
+         j["sceneAnimations"]["3"] = {0, 70};
          s.put("config.json", j);
      },
-     "config.json: /sceneAnimations/3/1: 7 is out of range (0 to 0)"},
+     "config.json: /sceneAnimations/3/1: 70 is out of range (0 to 13)"},
     {"scene index beyond the levels",
      [](const SourceCopy& s) {
          Json j = s.json("config.json");
@@ -118,52 +121,55 @@ const BadSource CASES[] = {
      "config.json: /classes/1/type: expected one of \"enemy\", \"hostage\", \"box\", \"none\""},
     {"placement of a module the animation does not reference",
      [](const SourceCopy& s) {
-         Json j = s.json("anims/0.json");
+         Json c = s.json("config.json");
+         c["animationCount"] = 15;
+         s.put("config.json", c);
+         Json j = fixture("anim.json");
          j["frames"][1]["placements"][0]["ref"] = 9;
-         s.put("anims/0.json", j);
+         s.put("anims/14.json", j);
      },
-     "anims/0.json: /frames/1/placements/0/ref: 9 is out of range (0 to 2)"},
+     "anims/14.json: /frames/1/placements/0/ref: 9 is out of range (0 to 2)"},
     {"scene beyond the level table",
-     [](const SourceCopy& s) { std::filesystem::copy_file(s.file("scenes/0.json"), s.file("scenes/40.json")); },
+     [](const SourceCopy& s) { s.put("scenes/40.json", fixture("scene.json")); },
      "scenes/40.json: /: scene 40 is beyond the 32 scenes of the level table"},
     {"actor of a class the config does not have",
      [](const SourceCopy& s) {
-         Json j = s.json("scenes/0.json");
+         Json j = fixture("scene.json");
          j["actors"][2]["class"] = 9;
          s.put("scenes/0.json", j);
      },
      "scenes/0.json: /actors/2/class: class 9 is not in the config's class table"},
     {"actor id used twice",
      [](const SourceCopy& s) {
-         Json j = s.json("scenes/0.json");
+         Json j = fixture("scene.json");
          j["actors"][1]["id"] = 1;
          s.put("scenes/0.json", j);
      },
      "scenes/0.json: /actors/1/id: actor id 1 is used twice"},
     {"linked hostage that is not there",
      [](const SourceCopy& s) {
-         Json j = s.json("scenes/0.json");
+         Json j = fixture("scene.json");
          j["actors"][2]["params"]["hostage"] = 77;
          s.put("scenes/0.json", j);
      },
      "scenes/0.json: /actors/2/params/hostage: no actor of this scene has the id 77"},
     {"ragged map row",
      [](const SourceCopy& s) {
-         Json j = s.json("scenes/0.json");
+         Json j = fixture("scene.json");
          j["map"]["physics"][4] = "....";
          s.put("scenes/0.json", j);
      },
      "scenes/0.json: /map/physics/4: 4 cells, but row 0 has 25"},
     {"unknown map cell",
      [](const SourceCopy& s) {
-         Json j = s.json("scenes/0.json");
+         Json j = fixture("scene.json");
          j["map"]["physics"][0] = "...?.....................";
          s.put("scenes/0.json", j);
      },
      "scenes/0.json: /map/physics/0: column 3: '?' is not a physics cell"},
     {"scene-string block that does not exist",
      [](const SourceCopy& s) {
-         Json j = s.json("scenes/0.json");
+         Json j = fixture("scene.json");
          j["sceneStringIndex"] = 4;
          s.put("scenes/0.json", j);
      },
@@ -171,21 +177,22 @@ const BadSource CASES[] = {
     {"animation without a source",
      [](const SourceCopy& s) {
          Json j = s.json("config.json");
-         j["animationCount"] = 3;
-         j["sceneAnimations"]["5"] = {0, 2};
+         j["animationCount"] = 16;
+         j["sceneAnimations"]["5"] = {0, 15};
          s.put("config.json", j);
      },
-     "config.json: /sceneAnimations/5/1: animation 2 has no source anims/2.json"},
+     "config.json: /sceneAnimations/5/1: animation 15 has no source anims/15.json"},
     {"sheet without a source",
      [](const SourceCopy& s) {
          Json c = s.json("config.json");
-         c["sheetCount"] = 2;
+         c["sheetCount"] = 16;
+         c["animationCount"] = 15;
          s.put("config.json", c);
-         Json j = s.json("anims/0.json");
-         j["sheets"] = {0, 1};
-         s.put("anims/0.json", j);
+         Json j = fixture("anim.json");
+         j["sheets"] = {0, 15};
+         s.put("anims/14.json", j);
      },
-     "anims/0.json: /sheets/1: sheet 1 has no source sheets/1.json"},
+     "anims/14.json: /sheets/1: sheet 15 has no source sheets/15.json"},
     {"UI layout without the game's forms",
      [](const SourceCopy& s) {
          Json j = s.json("ui/layout.json");

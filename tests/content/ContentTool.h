@@ -117,4 +117,24 @@ private:
     TempDir dir_;
 };
 
+// The hand-made sources of a test fixture (tests/content/fixtures): an animation and its sheet
+// under id 14 (after the level art's 0 to 13) and a scene that replaces the generated scene 0.
+inline Json contentFixture(const std::string& name) {
+    return readJson(std::string(TAMSK_SOURCE_DIR) + "/tests/content/fixtures/" + name);
+}
+
+inline void addHandMadeSources(const SourceCopy& s) {
+    Json config = s.json("config.json");
+    config["animationCount"] = 15;
+    config["sheetCount"] = 15;
+    config["sceneAnimations"]["0"] = {0, 14};
+    s.put("config.json", config);
+    Json anim = contentFixture("anim.json");
+    anim["sheets"] = {14};
+    for (Json& ref : anim["moduleRefs"]) ref["sheet"] = 14;
+    s.put("anims/14.json", anim);
+    s.put("sheets/14.json", contentFixture("sheet.json"));
+    s.put("scenes/0.json", contentFixture("scene.json"));
+}
+
 } // namespace tamsk_test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "tests/content/ContentTool.h"
 #include "tools/formats/ByteWriter.h"
@@ -18,15 +19,16 @@ namespace fs = std::filesystem;
 class InspectRoundTrip : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new TempDir();
-        RunResult r = runContent(sourceDir(), res());
+        copy_ = new SourceCopy();
+        addHandMadeSources(*copy_);
+        RunResult r = runContent(copy_->src(), res());
         ASSERT_EQ(r.status, 0) << r.output;
     }
     static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
+        delete copy_;
+        copy_ = nullptr;
     }
-    static std::string res() { return dir_->file("res"); }
+    static std::string res() { return copy_->out(); }
     static Json inspect(const std::string& rel) {
         Json j;
         RunResult r = runInspect({res() + "/" + rel}, j);
@@ -34,11 +36,11 @@ protected:
         EXPECT_FALSE(j.contains("damaged")) << j.dump();
         return j;
     }
-    static Json source(const std::string& rel) { return readJson(sourceDir() + "/" + rel); }
-    static TempDir* dir_;
+    static Json source(const std::string& rel) { return copy_->json(rel); }
+    static SourceCopy* copy_;
 };
 
-TempDir* InspectRoundTrip::dir_ = nullptr;
+SourceCopy* InspectRoundTrip::copy_ = nullptr;
 
 // Source rows equal the inspected rows field by field; the tables add the row number as id.
 void expectRows(const Json& source, const Json& inspected, const std::vector<std::string>& skip) {
@@ -68,6 +70,13 @@ TEST_F(InspectRoundTrip, ConfigDataComesBackAsWritten) {
     ASSERT_EQ(got["sceneCount"], 2 * source("tables/levels.json")["levels"].size());
     for (size_t s = 0; s < got["scenes"].size(); ++s) {
         Json expected = src["sceneAnimations"].value(std::to_string(s), Json::array());
+        if (!src["sceneAnimations"].contains(std::to_string(s))) {
+            // A generated scene loads the animations of its actors, each once, in id order.
+            std::set<int> used;
+            const Json points = inspect("GameRes/" + std::to_string(s) + ".gamepoints");
+            for (const Json& w : points["actors"]) used.insert(w[6].get<int>());
+            expected = Json(std::vector<int>(used.begin(), used.end()));
+        }
         EXPECT_EQ(got["scenes"][s], expected) << "scene " << s;
     }
     ASSERT_EQ(got["classes"].size(), src["classes"].size());
@@ -78,8 +87,8 @@ TEST_F(InspectRoundTrip, ConfigDataComesBackAsWritten) {
 }
 
 TEST_F(InspectRoundTrip, AnimationAndSheetComeBackAsWritten) {
-    Json src = source("anims/0.json");
-    Json got = inspect("GameRes/0.gifac");
+    Json src = source("anims/14.json");
+    Json got = inspect("GameRes/14.gifac");
     EXPECT_EQ(got["sheets"], src["sheets"]);
     EXPECT_EQ(got["moduleRefs"], src["moduleRefs"]);
     EXPECT_EQ(got["collisionBoxes"], src["collisionBoxes"]);
@@ -110,8 +119,8 @@ TEST_F(InspectRoundTrip, AnimationAndSheetComeBackAsWritten) {
             EXPECT_EQ(got["actions"][a]["sequence"][k]["info"], seq[k].value("info", 0));
         }
     }
-    Json sheet = inspect("GameRes/0.omd");
-    Json ssrc = source("sheets/0.json");
+    Json sheet = inspect("GameRes/14.omd");
+    Json ssrc = source("sheets/14.json");
     EXPECT_EQ(sheet["picture"], ssrc["picture"]);
     EXPECT_EQ(sheet["modules"], ssrc["modules"]);
 }
@@ -240,25 +249,26 @@ TEST_F(InspectRoundTrip, SaveRecordReadsAgainstItsTables) {
 
 TEST(InspectReports, WideOffsetsTravelInASpritePositionFileThatCoversTheAnimation) {
     SourceCopy copy;
-    Json anim = copy.json("anims/0.json");
+    addHandMadeSources(copy);
+    Json anim = copy.json("anims/14.json");
     anim["frames"][3]["placements"][0]["dx"] = 300; // beyond the packed word's nine bits
-    copy.put("anims/0.json", anim);
+    copy.put("anims/14.json", anim);
     RunResult r = runContent(copy.src(), copy.out());
     ASSERT_EQ(r.status, 0) << r.output;
     Json xy;
-    ASSERT_EQ(runInspect({copy.out() + "/GameRes/0.xy"}, xy).status, 0) << xy.dump();
+    ASSERT_EQ(runInspect({copy.out() + "/GameRes/14.xy"}, xy).status, 0) << xy.dump();
     ASSERT_EQ(xy["placements"], 7);
     ASSERT_EQ(xy["positions"].size(), 7u);
     EXPECT_EQ(xy["positions"][6], (Json{300, -32}));
     EXPECT_EQ(xy["positions"][0], (Json{-16, -80}));
 
     // Cut short, the file no longer covers the animation beside it.
-    std::vector<unsigned char> bytes = folderBytes(copy.out() + "/GameRes")["0.xy"];
+    std::vector<unsigned char> bytes = folderBytes(copy.out() + "/GameRes")["14.xy"];
     bytes.resize(16);
-    TamskFormats::writeFile(copy.out() + "/GameRes/0.xy", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    TamskFormats::writeFile(copy.out() + "/GameRes/14.xy", std::vector<uint8_t>(bytes.begin(), bytes.end()));
     Json cut;
-    EXPECT_EQ(runInspect({copy.out() + "/GameRes/0.xy"}, cut).status, 1);
-    EXPECT_NE(cut.value("damaged", "").find("holds 2 positions but 0.gifac has 7 placements"), std::string::npos)
+    EXPECT_EQ(runInspect({copy.out() + "/GameRes/14.xy"}, cut).status, 1);
+    EXPECT_NE(cut.value("damaged", "").find("holds 2 positions but 14.gifac has 7 placements"), std::string::npos)
         << cut.dump();
 }
 
@@ -285,14 +295,21 @@ TEST(InspectReports, CutAndScrambledFilesAreReportedNeverCrash) {
         }
     }
     ASSERT_GT(files.size(), 100u);
-    Json got;
-    RunResult r = runInspect(files, got, "");
-    // Exit status 1 says "some file is damaged"; anything else would be the inspector failing.
-    EXPECT_EQ(r.status, 1);
-    ASSERT_TRUE(got.is_array()) << r.output.substr(0, 400);
-    EXPECT_EQ(got.size(), files.size());
-    size_t damaged = 0;
-    for (const Json& f : got) damaged += f.contains("damaged") ? 1 : 0;
+    // In batches: one shell command line holds at most 128 KiB.
+    size_t damaged = 0, reported = 0;
+    for (size_t from = 0; from < files.size(); from += 500) {
+        std::vector<std::string> batch(files.begin() + static_cast<long>(from),
+                                       files.begin() + static_cast<long>(std::min(files.size(), from + 500)));
+        Json got;
+        RunResult r = runInspect(batch, got, "");
+        // Exit status 1 says "some file is damaged"; anything else would be the inspector failing.
+        EXPECT_EQ(r.status, 1);
+        ASSERT_TRUE(got.is_array()) << r.output.substr(0, 400);
+        EXPECT_EQ(got.size(), batch.size());
+        reported += got.size();
+        for (const Json& f : got) damaged += f.contains("damaged") ? 1 : 0;
+    }
+    EXPECT_EQ(reported, files.size());
     EXPECT_GT(damaged, files.size() / 2);
 }
 

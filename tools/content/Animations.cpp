@@ -177,7 +177,7 @@ void buildAnimations(Build& build) {
         animIds.insert(id);
         // A sheet without a source would leave the animation's modules undrawn.
         for (size_t i = 0; i < anim.sheetIds.size(); ++i)
-            if (!sheetIds.count(anim.sheetIds[i]))
+            if (!sheetIds.count(anim.sheetIds[i]) && !build.facts().generatedSheets.count(anim.sheetIds[i]))
                 root.field("sheets").at(i).error("sheet " + std::to_string(anim.sheetIds[i]) +
                                                  " has no source sheets/" + std::to_string(anim.sheetIds[i]) + ".json");
         if (id < 0 || !build.diag().ok()) continue;
@@ -194,7 +194,7 @@ void buildAnimations(Build& build) {
         }
     }
     for (const auto& [id, where] : build.facts().usedAnimations)
-        if (!animIds.count(id))
+        if (!animIds.count(id) && !build.facts().generatedAnimations.count(id))
             build.diag().error(where.first, where.second,
                                "animation " + std::to_string(id) + " has no source anims/" + std::to_string(id) + ".json");
     if (anims + sheets > 0)

@@ -85,6 +85,7 @@ void runStages(Build& build) {
         return;
     }
     buildTables(build);
+    buildLevelArt(build);
     buildConfig(build);
     buildBaseData(build);
     buildSceneBlocks(build);

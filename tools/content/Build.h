@@ -25,6 +25,12 @@ struct Facts {
     std::set<int> classIds;     // class ids of the config's class table
     // Level animations something refers to, with the first place that does ("file: pointer").
     std::map<int, std::pair<std::string, std::string>> usedAnimations;
+    // Made by the level art stage: animation and sheet ids, the animations of each generated
+    // scene, and the class id -> actor type its actor records rely on.
+    std::set<int> generatedAnimations;
+    std::set<int> generatedSheets;
+    std::map<int, std::vector<int>> generatedSceneAnims;
+    std::map<int, int> generatedClasses;
 };
 
 class Build {
@@ -71,6 +77,7 @@ bool commitOutputs(const Build& build, const std::string& outDir, std::string& e
 
 // The stages, in the order they run (later ones check against the facts of earlier ones).
 void buildTables(Build& build);
+void buildLevelArt(Build& build);
 void buildConfig(Build& build);
 void buildBaseData(Build& build);
 void buildSceneBlocks(Build& build);

@@ -68,6 +68,22 @@ void buildConfig(Build& build) {
         }
     }
 
+    // Scenes the level art stage made load the animations their actors use, unless the config
+    // lists a scene itself.
+    for (const auto& [scene, ids] : build.facts().generatedSceneAnims) {
+        if (scene < 0 || scene >= scenes) continue;
+        if (lists.isObject() && lists.has(std::to_string(scene))) continue;
+        for (int id : ids) desc.sceneAnims[static_cast<size_t>(scene)].push_back(static_cast<int16_t>(id));
+    }
+    const Facts& facts = build.facts();
+    if (!facts.generatedAnimations.empty() && *facts.generatedAnimations.rbegin() >= desc.animCount)
+        root.field("animationCount").error("the level art makes animations up to " +
+                                           std::to_string(*facts.generatedAnimations.rbegin()) + "; animationCount must be at least " +
+                                           std::to_string(*facts.generatedAnimations.rbegin() + 1));
+    if (!facts.generatedSheets.empty() && *facts.generatedSheets.rbegin() >= desc.sheetCount)
+        root.field("sheetCount").error("the level art makes sheets up to " + std::to_string(*facts.generatedSheets.rbegin()) +
+                                       "; sheetCount must be at least " + std::to_string(*facts.generatedSheets.rbegin() + 1));
+
     Node classes = root.field("classes");
     size_t n = classes.array(1, 255, "classes");
     for (size_t i = 0; i < n; ++i) {
@@ -79,9 +95,17 @@ void buildConfig(Build& build) {
         cls.first = static_cast<int16_t>(c.optional("first").integerOr(-32768, 32767, 0));
         cls.third = static_cast<uint8_t>(c.optional("third").integerOr(0, 255, 0));
         cls.fifth = static_cast<uint8_t>(c.optional("fifth").integerOr(0, 255, 0));
+        auto gen = facts.generatedClasses.find(static_cast<int>(i));
+        if (gen != facts.generatedClasses.end() && gen->second != cls.actorType)
+            c.field("type").error("the level art's actor records need class " + std::to_string(i) + " to be the actor type " +
+                                  std::to_string(gen->second));
         desc.classes.push_back(cls);
         build.facts().classIds.insert(static_cast<int>(i));
     }
+    for (const auto& [cls, type] : facts.generatedClasses)
+        if (cls >= static_cast<int>(n))
+            classes.error("the level art's actor records need class " + std::to_string(cls) + " (actor type " +
+                          std::to_string(type) + ")");
     if (!build.diag().ok()) return;
 
     std::vector<uint8_t> bytes = TamskFormats::writeConfigData(desc);

@@ -53,9 +53,11 @@ private:
 
     std::vector<uint32_t> fb_;
     // Working rows of the quad rasteriser, kept between draws so frames allocate nothing.
-    std::vector<int32_t> spanPair_;
-    std::vector<uint64_t> spanWeights_;
+    std::vector<int32_t> spanIndex_;
+    std::vector<uint8_t> spanFrac_;
+    std::vector<int32_t> spanBase_;
     std::vector<uint32_t> spanRows_[2];
+    std::vector<uint16_t> spanRuns_[2];
     Color4B clear_{0, 0, 0, 255};
     int quadsDrawn_ = 0;
     long long pixelsTouched_ = 0;

@@ -120,7 +120,14 @@ inline int64_t fixed(double v) {
     if (!(v == v)) return 0;
     if (v > 1e9) v = 1e9;
     if (v < -1e9) v = -1e9;
-    return static_cast<int64_t>(std::llround(v * 65536.0));
+    // Rounded half away from zero, as llround does, without the library call: x - trunc(x) is
+    // exact at these magnitudes.
+    const double x = v * 65536.0;
+    double r = std::trunc(x);
+    const double d = x - r;
+    if (d >= 0.5) r += 1;
+    else if (d <= -0.5) r -= 1;
+    return static_cast<int64_t>(r);
 }
 
 // Calls span(row counted from the bottom, first column, end column) for every row of pixel centres
@@ -311,36 +318,27 @@ TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
 // starts there ends (a block index), or 0 (see filterAvx2). Such runs need none of the filter
 // arithmetic, which would give that value back: opaque ones fill, clear ones are skipped.
 template <bool Runs>
-TAMSK_AVX2 int blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
-                         bool white, const uint16_t* ra, const uint16_t* rb) {
+TAMSK_AVX2 void blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
+                          bool white, const uint16_t* ra, const uint16_t* rb) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i f = _mm256_set1_epi16(static_cast<short>(fy)), g = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
     const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const int whole = n & ~7;
-    int i = 0;
-    for (int blk = 0; i < whole; i += 8, ++blk) {
-        __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+    // Eight pixels from column i into out; returns how many columns it did (a run may do more).
+    auto block = [&](__m256i* out, int i, int blk, int whole) TAMSK_AVX2 -> int {
         __m256i src;
         if (Runs && ra[blk] != 0 && rb[blk] != 0 && a[i] == b[i]) {
-            const int end = std::min(static_cast<int>(std::min(ra[blk], rb[blk])) * 8, whole);
+            const int end = std::max(i + 8, std::min(static_cast<int>(std::min(ra[blk], rb[blk])) * 8, whole));
             uint32_t c = a[i];
             if (!white) c = tintChannels(c, t);
+            const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
             if ((c >> 24) == 255) {
-                const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
-                for (; i < end; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+                for (int k = 0; k < end - i; k += 8) _mm256_storeu_si256(out + k / 8, v);
             } else if (c != 0) {
-                for (; i < end; i += 8) {
-                    __m256i* dd = reinterpret_cast<__m256i*>(dst + i);
-                    _mm256_storeu_si256(dd, overAvx2(_mm256_set1_epi32(static_cast<int>(c)), _mm256_loadu_si256(dd)));
-                }
-            } else {
-                i = end;
+                for (int k = 0; k < end - i; k += 8) _mm256_storeu_si256(out + k / 8, overAvx2(v, _mm256_loadu_si256(out + k / 8)));
             }
-            blk = i / 8 - 1;
-            i -= 8;
-            continue;
+            return end - i;
         }
         src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         if (fy != 0) {
@@ -356,33 +354,42 @@ TAMSK_AVX2 int blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t
             const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
             src = _mm256_packus_epi16(lo, hi);
         }
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1) {
-            _mm256_storeu_si256(d, src);
-            continue;
-        }
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) == -1) continue;
-        _mm256_storeu_si256(d, overAvx2(src, _mm256_loadu_si256(d)));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1)
+            _mm256_storeu_si256(out, src);
+        else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) != -1)
+            _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
+        return 8;
+    };
+    const int whole = n & ~7;
+    int i = 0;
+    while (i < whole) i += block(reinterpret_cast<__m256i*>(dst + i), i, i / 8, whole);
+    if (i < n) {
+        // The last few pixels through a block of eight on the side (the source rows are padded):
+        // the same arithmetic as the scalar tail, saturation included.
+        uint32_t tmp[8];
+        const int r = n - i;
+        std::memcpy(tmp, dst + i, sizeof(uint32_t) * r);
+        block(reinterpret_cast<__m256i*>(tmp), i, i / 8, i + 8);
+        std::memcpy(dst + i, tmp, sizeof(uint32_t) * r);
     }
-    return i;
 }
 
-TAMSK_AVX2 inline __m256i fracLanes(const uint8_t* frac, __m256i pick) {
-    return _mm256_shuffle_epi8(_mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(frac))), pick);
-}
 
 // Eight columns of one texture row filtered along x per step. Where a block's texels lie within
 // eight neighbours (any magnification) one load and two lane permutes fetch them; elsewhere two
-// gathers do. The weights expand from one byte per column. Writes whole blocks: the column tables
+// gathers do. Each column's pair of weights (256 - f, f) multiplies its two texels in one
+// multiply-add of bytes: the texels offset by -128 to fit its signed operand, which the sum's
+// +32768 undoes; f = 0 is (128, 128) on two equal texels. Writes whole blocks: the column tables
 // and the output row are padded to a multiple of eight. Marks the runs of blocks of one
 // texel value in uniform (see blendAvx2) and says whether there were any.
 TAMSK_AVX2 bool filterAvx2(uint32_t* out, int n, const uint8_t* src, const int32_t* left, const int32_t* right,
-                           const uint8_t* frac, const int32_t* base, uint16_t* uniform) {
-    const __m256i z = _mm256_setzero_si256(), k256 = _mm256_set1_epi16(256);
-    // Column k's weight into the four 16-bit lanes of its pixel, as unpacklo / unpackhi lay them.
-    const __m256i pickLo = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1,
-                                            4, -1, 4, -1, 4, -1, 4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
-    const __m256i pickHi = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1,
-                                            6, -1, 6, -1, 6, -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+                           const uint8_t* weights, const int32_t* base, uint16_t* uniform) {
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
+    // Column k's weight pair into the four channels of its pixel, as unpacklo / unpackhi lay them.
+    const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                            8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i pickHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                            12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
     const int* texels = reinterpret_cast<const int*>(src);
     // Runs of equal blocks are numbered as they close: every block of one gets the block index
     // where it ends.
@@ -412,23 +419,23 @@ TAMSK_AVX2 bool filterAvx2(uint32_t* out, int n, const uint8_t* src, const int32
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), first);
                 continue;
             }
-            const __m256i o = _mm256_set1_epi32(base[blk]);
-            a = _mm256_permutevar8x32_epi32(v, _mm256_sub_epi32(l, o));
-            b = _mm256_permutevar8x32_epi32(v, _mm256_sub_epi32(r, o));
+            const __m256i o = _mm256_set1_epi32(base[blk]), vb = _mm256_xor_si256(v, bias);
+            a = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(l, o));
+            b = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(r, o));
         } else {
-            a = _mm256_i32gather_epi32(texels, l, 4);
-            b = _mm256_i32gather_epi32(texels, r, 4);
+            a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, l, 4), bias);
+            b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, r, 4), bias);
         }
         if (runStart >= 0) {
             close(runStart, blk);
             runStart = -1;
         }
         uniform[blk] = 0;
-        const __m256i flo = fracLanes(frac + i, pickLo), fhi = fracLanes(frac + i, pickHi);
-        const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(a, z), _mm256_sub_epi16(k256, flo)),
-                                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(b, z), flo)), 8);
-        const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(a, z), _mm256_sub_epi16(k256, fhi)),
-                                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(b, z), fhi)), 8);
+        const __m256i w = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * i)));
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickLo), _mm256_unpacklo_epi8(a, b)), unbias), 8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickHi), _mm256_unpackhi_epi8(a, b)), unbias), 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
     }
     if (runStart >= 0) close(runStart, blk);
@@ -473,7 +480,7 @@ public:
         const size_t w = static_cast<size_t>(width) + 8;
         if (k_.frac.size() < w) {
             k_.index.resize(2 * w);
-            k_.frac.resize(w);
+            k_.frac.resize(3 * w); // f per column, then the weight pairs
             k_.base.resize(w / 8 + 1);
             k_.rows[0].resize(w);
             k_.rows[1].resize(w);
@@ -510,6 +517,7 @@ private:
         int32_t* left = k_.index.data();
         int32_t* right = left + cap_;
         uint8_t* frac = k_.frac.data();
+        uint8_t* pairs = frac + cap_;
         const int padded = (n_ + 7) & ~7;
         int64_t v = s_;
         for (int i = 0; i < padded; ++i) {
@@ -525,8 +533,8 @@ private:
                     f = 0;
                 } else {
                     l = static_cast<int32_t>(sx);
-                    r = l + 1;
                     f = static_cast<uint8_t>((v >> 8) & 0xFF);
+                    r = f == 0 ? l : l + 1;
                 }
                 left[i] = l;
                 right[i] = r;
@@ -537,6 +545,8 @@ private:
                 right[i] = right[n_ - 1];
                 frac[i] = frac[n_ - 1];
             }
+            pairs[2 * i] = static_cast<uint8_t>(frac[i] == 0 ? 128 : 256 - frac[i]);
+            pairs[2 * i + 1] = static_cast<uint8_t>(frac[i] == 0 ? 128 : frac[i]);
         }
         for (int i = 0; i < padded; i += 8) {
             int32_t lo = left[i], hi = right[i];
@@ -568,7 +578,7 @@ private:
             uint16_t* runs = k_.runs[k].data();
             // Block numbers are kept in 16 bits; wider rows do without runs.
             const int blocks = (n_ + 7) / 8;
-            hasRuns_[k] = filterAvx2(out, n_, src, left, right, frac, k_.base.data(), runs) && blocks < 0xFFFF;
+            hasRuns_[k] = filterAvx2(out, n_, src, left, right, frac + cap_, k_.base.data(), runs) && blocks < 0xFFFF;
             return k;
         }
 #endif
@@ -601,19 +611,9 @@ private:
         int i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
         if (simdLevel() >= 2) {
-            i = runs ? blendAvx2<true>(dst, n, a, b, fy, tint.t, white, ra, rb)
-                     : blendAvx2<false>(dst, n, a, b, fy, tint.t, white, ra, rb);
-            if (i < n) {
-                // The last few pixels through a block of eight on the side (the source rows are
-                // padded): the same arithmetic as the scalar tail, saturation included.
-                uint32_t tmp[8];
-                const int r = n - i;
-                std::memcpy(tmp, dst + i, sizeof(uint32_t) * r);
-                if (runs) blendAvx2<true>(tmp, 8, a + i, b + i, fy, tint.t, white, ra + i / 8, rb + i / 8);
-                else blendAvx2<false>(tmp, 8, a + i, b + i, fy, tint.t, white, ra + i / 8, rb + i / 8);
-                std::memcpy(dst + i, tmp, sizeof(uint32_t) * r);
-                return;
-            }
+            if (runs) blendAvx2<true>(dst, n, a, b, fy, tint.t, white, ra, rb);
+            else blendAvx2<false>(dst, n, a, b, fy, tint.t, white, ra, rb);
+            return;
         }
 #endif
 #if defined(__SSE2__)

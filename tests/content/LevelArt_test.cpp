@@ -3,6 +3,7 @@
 // on the drawn figure; pictures have the sizes the play layer and the effects expect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -106,7 +107,18 @@ TEST_F(LevelArt, EverySceneLoadsWithItsMapActorsAndAnimations) {
             EXPECT_TRUE(map.isBlockArea(x / 40, y / 40)) << x << "," << y;
             EXPECT_FALSE(map.isBlockArea(x / 40, y / 40 - 1)) << x << "," << y;
             EXPECT_FALSE(map.inDeadArea(x / 40, y / 40 - 1));
-            EXPECT_GE(y - 84 * scale, 62.5);
+            // The drawn head of the first frame, at the actor's scale.
+            uint16_t fw = 0, info = 0;
+            int16_t head[4], body[4];
+            ASSERT_TRUE(anim->getSequenceEntry(0, 0, &fw, &info));
+            ASSERT_TRUE(anim->getFrameBox(fw & 0x3FF, false, head));
+            ASSERT_TRUE(anim->getFrameBox(fw & 0x3FF, true, body));
+            EXPECT_GE(y + std::min(head[1], body[1]) * scale, 62.5);
+            if (type != 12) {
+                // The painted size and the record's scale agree: a figure is a man's height on the map.
+                EXPECT_GT(-body[1] * scale, 40);
+                EXPECT_LT(-body[1] * scale, 80);
+            }
             EXPECT_LE(y, 537);
             if (type == 10) {
                 ++enemies;

@@ -1,7 +1,7 @@
 // Smoke_test.cpp: every state and every popup of the shipped game run for some frames, reached the
-// way a player reaches them (taps at the rectangles the game reads from its UI data, the back key);
-// the end-of-level windows through the record values that trigger them. Any log line that signals
-// a fault fails the test unless the allow-list below names it with its reason.
+// way a player reaches them (taps at the rectangles the game reads from its UI data, the back key,
+// the host's life-cycle calls); the end-of-level windows through the record values that trigger them.
+// Any log line that signals a fault fails the test unless the allow-list below names it with why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -351,6 +351,20 @@ TEST_F(Smoke, EveryStateAndPopupRunsWithoutAFaultInTheLog) {
     if (GameRun::current() != GAME_STATE_MAINMENU) {
         states()->setNextStateId(GAME_STATE_MAINMENU);
         run->step(30);
+    }
+    // The host's life-cycle calls: sent to the background and back, focus lost and regained.
+    for (auto kind : {headless::ScriptEvent::Background, headless::ScriptEvent::Foreground}) {
+        headless::ScriptEvent e;
+        e.kind = kind;
+        run->deliver(e);
+        run->step(20);
+    }
+    for (bool gained : {false, true}) {
+        headless::ScriptEvent e;
+        e.kind = headless::ScriptEvent::Focus;
+        e.focus = gained;
+        run->deliver(e);
+        run->step(20);
     }
     run->key(TAMSK_KEY_BACK, 10); // the menu asks the host to leave
     headless::ScriptEvent bye;

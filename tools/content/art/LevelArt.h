@@ -40,6 +40,11 @@ struct ActorArt {
     TamskFormats::AnimDesc anim;   // one module per frame, placed so the anchor is the feet
 };
 
+// Soldiers and hostages are painted at this many picture pixels per map unit, so the scope's
+// magnification stays sharp; their records' scale divides it out again. Props are painted 1:1
+// (a box is always drawn at scale 1).
+constexpr int FIGURE_DENSITY = 2;
+
 // Enemy actions: 0 stand, 1 attack (key frame on the shot), 2 walk, 3 hurt, 4 die (key frame
 // on the last). Hostage actions: 0 stand, 1 wave for help, 2 walk, 3 die. Props: 0 idle.
 ActorArt paintEnemy(const EnemyLook& look);

@@ -49,17 +49,20 @@ struct Extent {
 // raised by `lift`, into one cell of the sheet; records the head and body extents.
 class Pen {
 public:
-    Pen(Canvas& c, double ox, double oy, double turn, double lift) : c_(c), ox_(ox), oy_(oy), turn_(turn), lift_(lift) {}
+    // k: picture pixels per figure unit (figures are painted finer than they are shown).
+    Pen(Canvas& c, double ox, double oy, double turn, double lift, double k)
+        : c_(c), ox_(ox), oy_(oy), turn_(turn), lift_(lift), k_(k) {}
     enum Group { None, Head, Body };
     Group group = None;
     Extent head, body;
 
     Pt at(Pt p) const {
         double cs = std::cos(turn_), sn = std::sin(turn_);
-        return {p.x * cs - p.y * sn, p.x * sn + p.y * cs - lift_};
+        return {(p.x * cs - p.y * sn) * k_, (p.x * sn + p.y * cs - lift_) * k_};
     }
     void limb(Pt a, Pt b, double w, Colour col) {
         Pt ta = at(a), tb = at(b);
+        w *= k_;
         c_.line(ox_ + ta.x, oy_ + ta.y, ox_ + tb.x, oy_ + tb.y, w, col);
         c_.circle(ox_ + ta.x, oy_ + ta.y, w / 2, Paint::solid(col));
         c_.circle(ox_ + tb.x, oy_ + tb.y, w / 2, Paint::solid(col));
@@ -78,12 +81,13 @@ public:
     }
     void disc(Pt p, double r, Colour col) {
         Pt t = at(p);
+        r *= k_;
         c_.circle(ox_ + t.x, oy_ + t.y, r, Paint::solid(col));
         note(t, r);
     }
     void line(Pt a, Pt b, double w, Colour col) {
         Pt ta = at(a), tb = at(b);
-        c_.line(ox_ + ta.x, oy_ + ta.y, ox_ + tb.x, oy_ + tb.y, w, col);
+        c_.line(ox_ + ta.x, oy_ + ta.y, ox_ + tb.x, oy_ + tb.y, w * k_, col);
     }
     // Half disc over p, the flat side at angle `up` + 90 degrees (figure coordinates).
     void dome(Pt p, double r, double tilt, Colour col, int steps = 10) {
@@ -101,7 +105,7 @@ private:
         else if (group == Body) body.add(t, pad);
     }
     Canvas& c_;
-    double ox_, oy_, turn_, lift_;
+    double ox_, oy_, turn_, lift_, k_;
 };
 
 enum class Arms { Port, Aim, Recoil, Flinch, Down, WaveA, WaveB, Flail };
@@ -227,7 +231,7 @@ Colour shade(Colour c) { return darker(c, 0.28); }
 
 // The soldier in one pose.
 void drawSoldier(Canvas& c, int ox, int oy, const EnemyLook& L, const Pose& p, Extent& head, Extent& body) {
-    Pen pen(c, ox, oy, p.turn, p.lift);
+    Pen pen(c, ox, oy, p.turn, p.lift, FIGURE_DENSITY);
     Skeleton s = bones(p);
     const Colour metal = rgb(0x2B2D30), wood = rgb(0x5A3A22);
     Pt fwd = {std::cos(p.lean * 0.3), std::sin(p.lean * 0.3)};
@@ -317,7 +321,7 @@ void drawSoldier(Canvas& c, int ox, int oy, const EnemyLook& L, const Pose& p, E
 }
 
 void drawCivilian(Canvas& c, int ox, int oy, const HostageLook& L, const Pose& p, Extent& head, Extent& body) {
-    Pen pen(c, ox, oy, p.turn, p.lift);
+    Pen pen(c, ox, oy, p.turn, p.lift, FIGURE_DENSITY);
     Skeleton s = bones(p);
     Pt handF, handB;
     double bendF = 3, bendB = 3;
@@ -409,7 +413,7 @@ TamskFormats::AnimSeqEntry ent(int frame, int ticks, uint16_t info = 0) { return
 } // namespace
 
 ActorArt paintEnemy(const EnemyLook& look) {
-    FrameSheet fs{170, 110, 85, 102, 5, {}};
+    FrameSheet fs{170 * FIGURE_DENSITY, 110 * FIGURE_DENSITY, 85 * FIGURE_DENSITY, 102 * FIGURE_DENSITY, 5, {}};
     auto add = [&](Pose p) {
         fs.frames.push_back([&look, p](Canvas& c, int x, int y, Extent& h, Extent& b) { drawSoldier(c, x, y, look, p, h, b); });
         return static_cast<int>(fs.frames.size()) - 1;
@@ -458,7 +462,7 @@ ActorArt paintEnemy(const EnemyLook& look) {
 }
 
 ActorArt paintHostage(const HostageLook& look) {
-    FrameSheet fs{170, 110, 85, 102, 5, {}};
+    FrameSheet fs{170 * FIGURE_DENSITY, 110 * FIGURE_DENSITY, 85 * FIGURE_DENSITY, 102 * FIGURE_DENSITY, 5, {}};
     auto add = [&](Pose p) {
         fs.frames.push_back([&look, p](Canvas& c, int x, int y, Extent& h, Extent& b) { drawCivilian(c, x, y, look, p, h, b); });
         return static_cast<int>(fs.frames.size()) - 1;

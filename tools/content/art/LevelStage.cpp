@@ -256,7 +256,7 @@ SceneOut actorsOf(const LevelLayout& L, const Looks& looks, int level, bool chal
             w.resize(24, 0);
             w[15] = static_cast<int16_t>((challenge ? 100 : 80) + 10 * level);
             w[16] = static_cast<int16_t>(120 + 15 * level);
-            w[18] = static_cast<int16_t>(scale);
+            w[18] = static_cast<int16_t>(scale / FIGURE_DENSITY);
             w[19] = static_cast<int16_t>(patrol > 0 ? 1 + (k + level) % 2 : 0);
             w[20] = static_cast<int16_t>(k % 3 == 2 ? 0 : patrol);
             w[21] = static_cast<int16_t>(k % 3 == 1 ? 0 : patrol);
@@ -271,7 +271,7 @@ SceneOut actorsOf(const LevelLayout& L, const Looks& looks, int level, bool chal
                 std::vector<int16_t> h = record(CLASS_HOSTAGE, hostageId, 2, p.y * 2, hanim, hx, p.y, 84 * scale / 100);
                 h.resize(23, 0);
                 h[15] = 1;
-                h[18] = static_cast<int16_t>(scale);
+                h[18] = static_cast<int16_t>(scale / FIGURE_DENSITY);
                 h[19] = 1;
                 h[20] = static_cast<int16_t>(std::min(20, patrol));
                 h[21] = static_cast<int16_t>(std::min(20, patrol));

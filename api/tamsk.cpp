@@ -9,6 +9,7 @@
 #include "Classes/Ctrl/G_Launch.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Tools/G_Music.h"
+#include "Classes/Tools/G_Tools.h"
 #include "Classes/UI/UI_Data.h"
 #include "plat/Audio.h"
 #include "plat/Clock.h"
@@ -136,6 +137,8 @@ int32_t tamsk_init(const tamsk_config* config) {
     }
 
     g_lib.audio.host = config->host;
+    // Every run draws the same numbers as a fresh process would: replays rely on it.
+    Tamsk::G_Tools::setRandomState(Tamsk::G_Tools::RANDOM_INITIAL_STATE);
     const tamsk_host_callbacks* host = &g_lib.audio.host;
     plat::setLogSink(host->log ? &hostLog : nullptr, const_cast<tamsk_host_callbacks*>(host));
     plat::setDateProvider(host->today ? &hostToday : nullptr, const_cast<tamsk_host_callbacks*>(host));

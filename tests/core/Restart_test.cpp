@@ -1,6 +1,7 @@
 // A second run in the same process sees its own resource folder, not the first run's UI data.
 #include <gtest/gtest.h>
 
+#include "Classes/Tools/G_Tools.h"
 #include "Classes/UI/UI_Data.h"
 #include "hosts/headless/lib/TestHost.h"
 #include "tests/support/TempDir.h"
@@ -38,4 +39,18 @@ TEST(Restart, EachRunReadsItsOwnUiData) {
     EXPECT_EQ(formsSeenByARun(first), 2);
     EXPECT_EQ(formsSeenByARun(second), 5);
     Tamsk::UI_Data::purgeShared();
+}
+
+TEST(Restart, EachRunStartsTheGeneratorAfresh) {
+    tamsk_test::TempDir res;
+    headless::TestHost first;
+    first.setAllMethods();
+    ASSERT_EQ(first.start(), TAMSK_OK);
+    Tamsk::G_Tools::getRandom(100); // the game or a test draws between two runs
+    first.shutdown();
+    headless::TestHost second;
+    second.setAllMethods();
+    ASSERT_EQ(second.start(), TAMSK_OK);
+    EXPECT_EQ(Tamsk::G_Tools::getRandomState(), Tamsk::G_Tools::RANDOM_INITIAL_STATE);
+    second.shutdown();
 }

@@ -11,6 +11,8 @@ namespace plat {
 class TextureCache {
 public:
     static TextureCache& instance();
+    // The cache's references go with it; textures still held elsewhere live on.
+    ~TextureCache() { removeAllTextures(); }
     // The cached texture of a resource name (looked up like FileUtils), or null when missing or
     // undecodable: logged the first time, and remembered so that later asks stay quiet. The
     // cache holds one reference.

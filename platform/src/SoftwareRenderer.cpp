@@ -3,6 +3,9 @@
 // Textured quads: bilinear, clamp to edge, premultiplied ONE / ONE_MINUS_SRC_ALPHA, vertex colour
 // multiplies the texel. Primitives: straight alpha. Pixels are sampled at their centres; a pixel
 // belongs to a shape when its centre lies in the half-open area [left, right) x [bottom, top).
+// Rows of quads without rotation take AVX2 where the processor has it, else SSE2, else plain C++,
+// all giving the same pixels; the environment variable TAMSK_SIMD=0 or 1 holds it to a lower
+// path (tests use it to compare them). Single-threaded.
 #include "plat/SoftwareRenderer.h"
 
 #include <algorithm>
@@ -256,7 +259,8 @@ void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t
 // The texture row does not change along a framebuffer row, so filtering separates: each texture
 // row a quad needs is filtered along x once (into a row of framebuffer width), and every
 // framebuffer row is the blend of two such rows with one weight. That blend, the tint and the
-// source-over run four pixels at a time. The arithmetic is the same as TexView::bilinear's.
+// source-over run four (SSE2) or eight (AVX2) pixels at a time. The arithmetic is the same as
+// TexView::bilinear's.
 
 #if defined(__SSE2__)
 inline __m128i lerp4(__m128i a, __m128i b, __m128i f, __m128i g) {

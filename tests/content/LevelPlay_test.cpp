@@ -51,7 +51,9 @@ TEST(LevelPlay, LevelsStartAndWakeTheirEnemiesOverTheMap) {
         for (const std::string& line : host.logLines()) {
             EXPECT_EQ(line.find("Assert failed"), std::string::npos) << line;
             // A fresh player has no record yet; anything else that fails to open is missing content.
-            if (line.find("record.sav") == std::string::npos) EXPECT_EQ(line.find("fail"), std::string::npos) << line;
+            if (line.find("record.sav") == std::string::npos) {
+                EXPECT_EQ(line.find("fail"), std::string::npos) << line;
+            }
         }
         host.shutdown();
     }

@@ -227,7 +227,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::unique_ptr<Canvas> drawPictureSpec(Build& build, const Node& p, const std::string& name) {
+std::unique_ptr<Canvas> drawPictureDesc(Build& build, const Node& p, const std::string& name) {
     std::unique_ptr<Canvas> canvas;
     if (p.has("recipe")) {
         std::string recipe = p.field("recipe").text();
@@ -271,7 +271,7 @@ void buildPictures(Build& build) {
                 p.field("file").error("a picture is GameRes/<name> or uiRes/<name> ending in .gifppic (PNG) or .gifjpic (JPEG)");
                 continue;
             }
-            std::unique_ptr<Canvas> canvas = drawPictureSpec(build, p, name);
+            std::unique_ptr<Canvas> canvas = drawPictureDesc(build, p, name);
             if (!canvas) continue;
             std::vector<uint8_t> bytes =
                 png ? canvas->encodePng() : canvas->encodeJpeg(p.optional("quality").integerOr(1, 100, 88));

@@ -46,7 +46,7 @@ std::string textOr(const Node& parent, const char* key, const std::string& fallb
 
 // Draws one picture description ({"width", "height", "ops"} or {"recipe", "params"}); null after
 // a reported problem. `name` only names the picture in the recipe's messages.
-std::unique_ptr<TamskArt::Canvas> drawPictureSpec(Build& build, const Node& spec, const std::string& name);
+std::unique_ptr<TamskArt::Canvas> drawPictureDesc(Build& build, const Node& desc, const std::string& name);
 bool endsWith(const std::string& s, const std::string& tail);
 
 // The icon set of the menus and the HUD (star, lock, skull, heart, blood, shield, bullet,

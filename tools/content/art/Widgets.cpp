@@ -117,17 +117,17 @@ WidgetSet compileWidgets(Build& build, int firstAnim, int firstSheet, std::vecto
                                  int dur) {
                 std::unique_ptr<TamskArt::Canvas> canvas;
                 if (pictureSpec) {
-                    canvas = drawPictureSpec(build, *pictureSpec, plan.name);
+                    canvas = drawPictureDesc(build, *pictureSpec, plan.name);
                 } else {
                     if (!recipeNode.present()) {
                         where.error("a frame needs a \"picture\" or a \"recipe\" on its widget or action");
                         return;
                     }
-                    Json spec = Json::object();
-                    spec["recipe"] = *recipeNode.raw();
-                    spec["params"] = mergedParams(widgetParams, actionParams, frameParams);
-                    Node specNode = where.over(&spec, where.pointer());
-                    canvas = drawPictureSpec(build, specNode, plan.name);
+                    Json desc = Json::object();
+                    desc["recipe"] = *recipeNode.raw();
+                    desc["params"] = mergedParams(widgetParams, actionParams, frameParams);
+                    Node descNode = where.over(&desc, where.pointer());
+                    canvas = drawPictureDesc(build, descNode, plan.name);
                 }
                 if (!canvas) return;
                 FramePlan f;

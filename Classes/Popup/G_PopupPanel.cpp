@@ -5,7 +5,10 @@
 
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Popup/G_Popup.h"
+#include "Classes/Tools/G_ImageNum.h"
 #include "Classes/Tools/G_Rect.h"
+#include "Classes/UI/UI_Block.h"
+#include "Classes/UI/UI_Mgr.h"
 
 namespace Tamsk {
 
@@ -61,6 +64,13 @@ void G_PopupPanel::drawTransition(const G_Popup& popup, int shownTransparency) {
     const int frames = G_Popup::TRANSITION_FRAMES;
     fillScreenDim(dimFor(state, k, shownTransparency, frames));
     drawPanel(scaleFor(state, k, frames), dropFor(state, k, frames));
+}
+
+void G_PopupPanel::drawNumberInBlock(int form, int block, int value) {
+    UI_Block* b = UI_Mgr::getShared()->getBlock(form, block);
+    if (!b || !b->getBlockRect()) return;
+    G_ImageNum::drawImageNum(1, value, b->getBlockRect()->getRectCX(), b->getBlockRect()->getRectCY(),
+                             G_Image::ANCHOR_HCENTER | G_Image::ANCHOR_VCENTER, 1.0f);
 }
 
 } // namespace Tamsk

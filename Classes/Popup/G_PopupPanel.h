@@ -21,6 +21,8 @@ public:
     // and draws it; the node is left at the screen centre, unscaled, afterwards.
     void drawPanel(float scale, float drop);
 
+    // A number in digit font 1, centred on a block of a form (nothing when the block is missing).
+    static void drawNumberInBlock(int form, int block, int value);
     // The whole screen filled with black of the given transparency (255 invisible).
     static void fillScreenDim(int transparency);
     // Dim transparency of the shared transition: from 255 down to shown while opening, shown while

@@ -11,13 +11,6 @@ namespace Tamsk {
 
 namespace {
 const int kButtonBlocks[2] = {8, 9};
-constexpr int kCentred = G_Image::ANCHOR_HCENTER | G_Image::ANCHOR_VCENTER;
-
-void drawNumberAt(int form, int block, int value) {
-    UI_Block* b = UI_Mgr::getShared()->getBlock(form, block);
-    if (!b || !b->getBlockRect()) return;
-    G_ImageNum::drawImageNum(1, value, b->getBlockRect()->getRectCX(), b->getBlockRect()->getRectCY(), kCentred, 1.0f);
-}
 } // namespace
 
 Popup_Pass::Popup_Pass() {
@@ -54,11 +47,11 @@ void Popup_Pass::draw() {
     UI_Mgr* ui = UI_Mgr::getShared();
     G_HeroData* hero = G_HeroData::getShared();
     ui->drawBlock(FORM, 1, true);
-    drawNumberAt(FORM, 2, hero->kills);
-    drawNumberAt(FORM, 3, hero->headShots);
+    drawNumberInBlock(FORM, 2, hero->kills);
+    drawNumberInBlock(FORM, 3, hero->headShots);
     // An unknown level has no reward to show (and must not trip the table's check every frame).
     const int level = hero->curLevel;
-    drawNumberAt(FORM, 4, level >= 0 && level < hero->getLevelNum() ? hero->getLevelData(level, 4) : 0);
+    drawNumberInBlock(FORM, 4, level >= 0 && level < hero->getLevelNum() ? hero->getLevelData(level, 4) : 0);
     for (int b = 5; b <= 7; ++b) ui->drawBlock(FORM, b, true);
     ui->drawBlockHold(FORM, kButtonBlocks[0], pressed == 0 ? 1 : 0);
     ui->drawBlockHold(FORM, kButtonBlocks[1], pressed == 1 ? 1 : 0);

@@ -10,13 +10,6 @@ namespace Tamsk {
 
 namespace {
 const int kButtonBlocks[2] = {5, 6};
-constexpr int kCentred = G_Image::ANCHOR_HCENTER | G_Image::ANCHOR_VCENTER;
-
-void drawNumberAt(int form, int block, int value) {
-    UI_Block* b = UI_Mgr::getShared()->getBlock(form, block);
-    if (!b || !b->getBlockRect()) return;
-    G_ImageNum::drawImageNum(1, value, b->getBlockRect()->getRectCX(), b->getBlockRect()->getRectCY(), kCentred, 1.0f);
-}
 } // namespace
 
 Popup_Pass2::Popup_Pass2() {
@@ -50,9 +43,9 @@ void Popup_Pass2::draw() {
     UI_Mgr* ui = UI_Mgr::getShared();
     G_HeroData* hero = G_HeroData::getShared();
     ui->drawBlock(FORM, 1, true);
-    drawNumberAt(FORM, 2, hero->kills);
-    drawNumberAt(FORM, 3, hero->headShots);
-    drawNumberAt(FORM, 4, getScore(hero->kills, hero->headShots));
+    drawNumberInBlock(FORM, 2, hero->kills);
+    drawNumberInBlock(FORM, 3, hero->headShots);
+    drawNumberInBlock(FORM, 4, getScore(hero->kills, hero->headShots));
     ui->drawBlockHold(FORM, kButtonBlocks[0], pressed == 0 ? 1 : 0);
     ui->drawBlockHold(FORM, kButtonBlocks[1], pressed == 1 ? 1 : 0);
 }

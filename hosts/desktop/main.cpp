@@ -27,6 +27,7 @@ struct Options {
     bool logo = true;
     bool moreGames = true;
     bool confirmExit = false; // answer the exit dialog with yes, for unattended runs
+    bool logToTerminal = false; // the library's log on stderr instead of the log file
     long frames = -1;         // stop after this many frames (smoke runs)
     std::string screenshot;   // BMP of the last frame
 };
@@ -41,7 +42,7 @@ struct Host {
 void usage() {
     std::printf(
         "usage: tamsk-play [--res DIR] [--save DIR] [--size WxH] [--no-music] [--no-logo]\n"
-        "                  [--no-more-games] [--yes-exit] [--frames N] [--screenshot FILE.bmp]\n"
+        "                  [--no-more-games] [--yes-exit] [--frames N] [--screenshot FILE.bmp] [--log]\n"
         "Mouse = finger 0, touch screens as they are; Escape or Backspace = back key, F1 = menu key.\n");
 }
 
@@ -62,6 +63,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--no-logo") o.logo = false;
         else if (a == "--no-more-games") o.moreGames = false;
         else if (a == "--yes-exit") o.confirmExit = true;
+        else if (a == "--log") o.logToTerminal = true;
         else if (a == "--frames" && next(v)) o.frames = std::atol(v.c_str());
         else if (a == "--screenshot" && next(v)) o.screenshot = v;
         else return false;
@@ -121,7 +123,12 @@ int32_t onCall(void* user, const char* cls, const char* method, const char* sig,
     return 0;
 }
 
-void onLog(void*, const char* line) { std::fprintf(stderr, "%s\n", line); }
+// The library logs every file it opens; a player's terminal gets none of it unless asked.
+std::FILE* g_logFile = nullptr;
+void onLog(void*, const char* line) {
+    std::FILE* out = g_logFile ? g_logFile : stderr;
+    std::fprintf(out, "%s\n", line);
+}
 void onMusicPlay(void* u, const char* p, int32_t loop) { static_cast<Host*>(u)->audio->musicPlay(p, loop != 0); }
 void onMusicStop(void* u, int32_t release) { static_cast<Host*>(u)->audio->musicStop(release != 0); }
 void onMusicPause(void* u) { static_cast<Host*>(u)->audio->musicPause(); }
@@ -173,6 +180,7 @@ int main(int argc, char** argv) {
     Options& o = host.options;
     if (o.saveDir.empty()) o.saveDir = defaultSaveDir();
     makeDirs(o.saveDir);
+    if (!o.logToTerminal) g_logFile = std::fopen((o.saveDir + "/tamsk-play.log").c_str(), "w");
     struct stat st {};
     if (stat(o.resourceDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         std::fprintf(stderr, "tamsk-play: no resource folder at %s (build it with ./tamsk build)\n",
@@ -357,6 +365,8 @@ int main(int argc, char** argv) {
         }
     }
     tamsk_shutdown();
+    if (g_logFile) std::fclose(g_logFile);
+    g_logFile = nullptr;
     audio.close();
     if (screen) SDL_DestroyTexture(screen);
     SDL_DestroyRenderer(sdlRenderer);

@@ -122,10 +122,15 @@ TEST_F(LevelArt, EverySceneLoadsWithItsMapActorsAndAnimations) {
             EXPECT_LE(y, 537);
             if (type == 10) {
                 ++enemies;
-                // Patrols stay on the platform the enemy stands on.
-                for (int px : {x - w[20], x + w[21]}) {
+                // Patrols stay on the platform the enemy stands on, and the head, facing either
+                // way, stays where the scope's aim (62.5 to 937.5 across) can be put on it.
+                for (int px : {x - w[20], x, x + w[21]}) {
                     EXPECT_TRUE(map.isBlockArea(px / 40, y / 40)) << px;
                     EXPECT_FALSE(map.isBlockArea(px / 40, y / 40 - 1)) << px;
+                    const double l = std::min(head[0], int16_t(-head[2])) * scale;
+                    const double r = std::max(head[2], int16_t(-head[0])) * scale;
+                    EXPECT_GE(px + r, 63) << "a head the scope never reaches at " << px;
+                    EXPECT_LE(px + l, 937) << "a head the scope never reaches at " << px;
                 }
                 EXPECT_GT(w[15], 0);
                 EXPECT_GE(w[22], 2);

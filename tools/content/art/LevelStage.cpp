@@ -192,6 +192,21 @@ std::vector<std::pair<int, int>> freeSpans(const Platform& p, const std::vector<
     return spans;
 }
 
+// The scope centres map points from 62.5 to 937.5 across (its aim stops 50 screen pixels from the
+// edges); a figure stands at least 24 pixels inside its stretch and its head reaches some 20 to
+// either side, so posts keep to stretches cut to 60..940 or the enemy could never be shot.
+constexpr int SCOPE_REACH_LEFT = 60;
+constexpr int SCOPE_REACH_RIGHT = MAP_W - 60;
+
+std::vector<std::pair<int, int>> withinScope(const std::vector<std::pair<int, int>>& spans) {
+    std::vector<std::pair<int, int>> out;
+    for (auto [sx, sw] : spans) {
+        const int l = std::max(sx, SCOPE_REACH_LEFT), r = std::min(sx + sw, SCOPE_REACH_RIGHT);
+        if (r - l >= TILE) out.push_back({l, r - l});
+    }
+    return out;
+}
+
 bool onFreeSpan(const std::vector<std::pair<int, int>>& spans, int x, int margin) {
     for (auto [sx, sw] : spans)
         if (x >= sx + margin && x <= sx + sw - margin) return true;
@@ -222,13 +237,14 @@ SceneOut actorsOf(const LevelLayout& L, const Looks& looks, int level, bool chal
     std::vector<std::vector<int16_t>> hostages, props;
     for (size_t pi = 0; pi < L.platforms.size(); ++pi) {
         const Platform& p = L.platforms[pi];
-        const std::vector<std::pair<int, int>> spans = freeSpans(p, cells);
+        const std::vector<std::pair<int, int>> free = freeSpans(p, cells);
         for (const PropPlace& pp : p.props)
-            if (!onFreeSpan(spans, pp.x, 16)) problem = "platform " + std::to_string(pi) + ": the prop at " + std::to_string(pp.x) + " stands inside a building";
+            if (!onFreeSpan(free, pp.x, 16)) problem = "platform " + std::to_string(pi) + ": the prop at " + std::to_string(pp.x) + " stands inside a building";
         int n = p.enemies + (challenge && p.enemies > 0 && p.w >= 240 ? 1 : 0);
         if (n == 0) continue;
+        const std::vector<std::pair<int, int>> spans = withinScope(free);
         if (spans.empty()) {
-            problem = "platform " + std::to_string(pi) + " has no room to stand: taller buildings cover it";
+            problem = "platform " + std::to_string(pi) + " has no room to stand within the scope's reach (60 to 940): taller buildings or the map's edge cover it";
             continue;
         }
         // Posts go where the room is: each to the stretch that leaves it the most space.
@@ -263,8 +279,8 @@ SceneOut actorsOf(const LevelLayout& L, const Looks& looks, int level, bool chal
             w[22] = static_cast<int16_t>(std::max(2, (challenge ? 4 : 5) - level / 4));
             w[23] = -1;
             if (k < p.hostages) {
-                int hx = onFreeSpan(spans, x + 34, 16) ? x + 34 : x - 34;
-                if (!onFreeSpan(spans, hx, 16)) problem = "platform " + std::to_string(pi) + ": no room for a hostage beside its enemy";
+                int hx = onFreeSpan(free, x + 34, 16) ? x + 34 : x - 34;
+                if (!onFreeSpan(free, hx, 16)) problem = "platform " + std::to_string(pi) + ": no room for a hostage beside its enemy";
                 int hl = L.hostageLooks[static_cast<size_t>(hostageTurn++) % L.hostageLooks.size()];
                 int hanim = looks.hostageAnim(hl);
                 anims.insert(hanim);

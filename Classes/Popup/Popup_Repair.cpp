@@ -114,6 +114,8 @@ void Popup_Repair::draw() {
         drawWeapon(hero->curWeapon, r->getRectCX(), r->getRectCY());
     }
 
+    // The bar's empty slot first, as in the armory: a worn-out item still shows where its bar is.
+    ui->drawBlock(FORM, 4, true);
     const int w = barWidth(rate);
     if (const G_Rect* r = blockRect(4); r && w > 0)
         barImage->draw(r->getRectL(), r->getRectT(), 0, 0, w, barImage->getImgH(), kLeftTop, 0);

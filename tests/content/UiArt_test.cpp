@@ -214,7 +214,7 @@ TEST_F(UiArt, ScreensFindTheBlocksTheyUse) {
         {8, {}, 2, {7}},
         {9, {1, 5, 6, 7}, 2, {8, 9}},
         {11, {1}, 2, {5, 6}},
-        {12, {1, 3, 5}, 4, {2}},
+        {12, {1, 3, 4, 5}, 4, {2}},
         {12, {}, 2, {8}},
     };
     for (const Need& n : needs) {
@@ -237,6 +237,65 @@ TEST_F(UiArt, ScreensFindTheBlocksTheyUse) {
     EXPECT_GE(layout["forms"][4]["blocks"].size(), 32u);
     // The armory hub reads blocks up to 29.
     EXPECT_GE(layout["forms"][5]["blocks"].size(), 30u);
+}
+
+// The result windows print their numbers on blocks 2 to 4 beside labels painted into the panel:
+// each label must stand on the row of its number, not a row lower.
+TEST_F(UiArt, ResultPanelLabelsStandOnTheRowsOfTheirNumbers) {
+    Json layout = inspect("GameRes/5.gameres");
+    Json anims = inspect("GameRes/show.gameshowi");
+    Json xy = inspect("GameRes/show.xy");
+    for (int form : {9, 11}) {
+        SCOPED_TRACE("form " + std::to_string(form));
+        const Json& blocks = layout["forms"][static_cast<size_t>(form)]["blocks"];
+        const int ox = blocks[0]["left"].get<int>() - 280, oy = blocks[0]["top"].get<int>() - 80;
+        auto rect = [&](int b) {
+            const Json& bl = blocks[static_cast<size_t>(b)];
+            return Rect{bl["left"].get<int>() - ox, bl["top"].get<int>() - oy, bl["width"].get<int>(),
+                        bl["height"].get<int>()};
+        };
+        // The panel's picture: the first placement of block 1's first frame.
+        const Rect panel = rect(1);
+        const Json& a = anims["animations"][blocks[1]["anim"].get<size_t>()];
+        const Json& frame = a["frames"][a["actions"][0]["sequence"][0]["frame"].get<size_t>()];
+        const int p = frame["first"].get<int>();
+        const Json& ref = a["moduleRefs"][a["placements"][static_cast<size_t>(p)]["ref"].get<size_t>()];
+        const Json sheet = inspect("GameRes/" + std::to_string(ref["sheet"].get<int>()) + ".umd");
+        const Json& m = sheet["modules"][ref["module"].get<size_t>()];
+        const std::string picture = "GameRes/" + sheet["picture"].get<std::string>() + ".gifppic";
+        std::vector<unsigned char> b = bytes(picture);
+        plat::Texture2D* t = plat::TextureCache::decode(b.data(), b.size(), picture);
+        ASSERT_TRUE(t);
+        const int left = panel.x + panel.w / 2 + xy["positions"][static_cast<size_t>(p)][0].get<int>();
+        const int top = panel.y + panel.h / 2 + xy["positions"][static_cast<size_t>(p)][1].get<int>();
+        // Light label pixels on a screen row, left of the numbers.
+        auto labelPixels = [&](int y, int toX) {
+            int n = 0;
+            for (int x = panel.x + 10; x < toX; ++x) {
+                const int px = m["x"].get<int>() + x - left, py = m["y"].get<int>() + y - top;
+                if (px < m["x"].get<int>() || py < m["y"].get<int>() || px >= m["x"].get<int>() + m["width"].get<int>() ||
+                    py >= m["y"].get<int>() + m["height"].get<int>())
+                    continue;
+                const uint8_t* c = &t->pixels()[static_cast<size_t>((py * t->getPixelsWide() + px) * 4)];
+                if (c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 180) ++n;
+            }
+            return n;
+        };
+        // The label's middle: the mean row of its light pixels within half a row spacing.
+        for (int nb = 2; nb <= 4; ++nb) {
+            const Rect r = rect(nb);
+            const int mid = r.y + r.h / 2;
+            long rows = 0, count = 0;
+            for (int y = mid - 17; y <= mid + 17; ++y) {
+                const int n = labelPixels(y, r.x);
+                rows += long(n) * y;
+                count += n;
+            }
+            ASSERT_GT(count, 20) << "no label beside block " << nb << " (row " << mid << ")";
+            EXPECT_NEAR(double(rows) / double(count), mid, 5) << "the label of block " << nb;
+        }
+        t->release();
+    }
 }
 
 } // namespace

@@ -136,11 +136,12 @@ protected:
         for (int i = 0; i < 3; ++i) forms[11].addAtScreen(300, 100 + 50 * i, 200, 30, -1, -1);
         forms[11].addAtScreen(250, 300, 100, 50, 0, 0);
         forms[11].addAtScreen(450, 300, 100, 50, 0, 0);
-        // 12: repair: pieces 1, 3, 5; item 2 (one frame per armour); bar 4; price 6; close 7; button 8.
+        // 12: repair: pieces 1, 3, 5; item 2 (one frame per armour); bar 4 (its slot); price 6; close 7;
+        // button 8.
         forms[12].addAtScreen(200, 50, 400, 380, 0, 1);
         forms[12].addAtScreen(260, 110, 80, 80, 0, 3);
         forms[12].addAtScreen(220, 60, 20, 20, 0, 1);
-        forms[12].addAtScreen(320, 250, 100, 10, -1, -1);
+        forms[12].addAtScreen(320, 250, 100, 10, 0, 2); // the bar's slot
         forms[12].addAtScreen(560, 60, 20, 20, 0, 1);
         forms[12].addAtScreen(350, 280, 100, 30, -1, -1);
         forms[12].addAtScreen(560, 100, 40, 40, -1, -1);

@@ -88,6 +88,13 @@ TEST_F(RepairTest, HalfWornWeaponShowsHalfABarAndHalfThePrice) {
     EXPECT_NEAR(std::min(weapon[0].quad.tl.u, weapon[0].quad.tr.u), 0.0f, 0.02f); // half-texel inset
 
     // Full durability: no bar is missing, the price is 0 and the button does nothing.
+    // Worn out: no bar, but its empty slot still shows where it goes.
+    hero->weaponDurability[1] = 0;
+    rec.clear();
+    repair->drawPopup();
+    EXPECT_TRUE(drawsOf(BAR_W, BAR_H).empty());
+    EXPECT_EQ(moduleAt(370, 255), 3) << "the bar's slot";
+
     hero->weaponDurability[1] = 100;
     hero->money = 5000;
     rec.clear();

@@ -87,14 +87,22 @@ struct SoftwareRenderer::Queue {
     };
     // A part of one span of a draw: row j (from the bottom), the span's first column and length,
     // the texture position at the span's first pixel, and the columns [a, b) to draw.
+    // A solid part is one value throughout (where the texels it reads all hold it), filled.
     struct Part {
         int j, start, n, a, b;
         int64_t s, t;
+        bool solid;
+        uint32_t value;
     };
     std::vector<Draw> draws;
     std::vector<Part> parts;
     std::vector<std::vector<Interval>> covered; // per framebuffer row, what later draws hide
-    std::vector<Interval> shown, texels;
+    struct Flat {
+        int begin, end; // columns
+        bool solid;     // else clear: nothing to draw
+        uint32_t value;
+    };
+    std::vector<Flat> flats;
     AxisScratch scratch;
 
     bool reads(const Texture2D* t) const {
@@ -271,48 +279,138 @@ void SoftwareRenderer::flush() {
     for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].clear();
     Q.parts.clear();
 
-    // What span [a, b) of row j shows past the later draws, as parts; axis draws widen each part
-    // to start on a block of eight from the span's start (drawing a hidden pixel early is harmless:
-    // what hides it comes later) and join parts that then meet.
+    // The columns [from, to) of a span of n columns from texture position s that read only texels
+    // of [first, last) in their row: one stretch, as the texels read only move one way along the
+    // span; from where the left texel reaches first to where the right one passes last - 1 (see
+    // TexView::columnAt).
+    auto columnsReading = [](const Queue::Draw& d, int64_t s, int n, int first, int last, int& from, int& to) {
+        from = to = 0;
+        if (d.tex.w < 2 || d.ds == 0) {
+            int32_t l, r;
+            uint8_t f;
+            d.tex.columnAt(s, l, r, f);
+            if (l >= first && r < last) to = n;
+            return;
+        }
+        const int64_t enter = static_cast<int64_t>(first) << 16;
+        const int64_t leave = (static_cast<int64_t>(last - 1) << 16) + 256;
+        const bool edgeIn = first <= 0, edgeOut = last >= d.tex.w;
+        if (d.ds > 0) {
+            from = edgeIn ? 0 : columnReaching(s, d.ds, n, enter);
+            to = edgeOut ? n : columnReaching(s, d.ds, n, leave);
+        } else {
+            from = edgeOut ? 0 : columnFalling(s, d.ds, n, leave);
+            to = edgeIn ? n : columnFalling(s, d.ds, n, enter);
+        }
+    };
+
+    // The texels [lo, hi) a span reads lie between those of its end columns.
+    auto texelRange = [](const Queue::Draw& d, int64_t s, int n, int& lo, int& hi) {
+        int32_t l0, r0, l1, r1;
+        uint8_t f;
+        d.tex.columnAt(s, l0, r0, f);
+        d.tex.columnAt(s + static_cast<int64_t>(n - 1) * d.ds, l1, r1, f);
+        lo = std::min(l0, l1);
+        hi = std::max(r0, r1) + 1;
+    };
+
+    // Where an axis span reads texels of one value in both its rows, each column is that value
+    // exactly (every path's filter gives back a constant): clear there adds nothing, opaque there
+    // is a fill. Fills Q.flats with those column stretches, left to right.
+    auto findFlats = [&](const Queue::Draw& d, int a, int b, int64_t s, int64_t t) {
+        Q.flats.clear();
+        const int n = b - a;
+        int lo, hi;
+        texelRange(d, s, n, lo, hi);
+        int y0, y1;
+        uint32_t fy;
+        d.tex.rowsAt(t, y0, y1, fy);
+        int n0 = 0, n1 = 0;
+        const FlatRun* f0 = d.texture->flatRuns(y0, n0);
+        const FlatRun* f1 = f0;
+        n1 = n0;
+        if (y1 != y0) f1 = d.texture->flatRuns(y1, n1);
+        auto firstEndingAfter = [lo](const FlatRun* runs, int count) {
+            return static_cast<int>(std::partition_point(runs, runs + count, [lo](const FlatRun& r) { return r.end <= lo; }) - runs);
+        };
+        const bool white = d.tint.mode == Tint::White;
+        for (int i = firstEndingAfter(f0, n0), k = firstEndingAfter(f1, n1); i < n0 && k < n1;) {
+            const int first = std::max(std::max(f0[i].begin, f1[k].begin), lo);
+            const int last = std::min(std::min(f0[i].end, f1[k].end), hi);
+            if (std::max(f0[i].begin, f1[k].begin) >= hi) break;
+            if (first < last && f0[i].value == f1[k].value) {
+                const uint32_t v = white ? f0[i].value : tintChannels(f0[i].value, d.tint.t);
+                const bool solid = (v >> 24) == 255, clear = v == 0;
+                int from, to;
+                if ((solid || clear) && (columnsReading(d, s, n, first, last, from, to), from < to))
+                    Q.flats.push_back(Queue::Flat{a + from, a + to, solid, v});
+            }
+            if (f0[i].end < f1[k].end) ++i;
+            else ++k;
+        }
+        if (d.ds < 0) std::reverse(Q.flats.begin(), Q.flats.end());
+    };
+
+    // What span [a, b) of row j shows past the later draws, as parts. Parts of axis draws are
+    // split where the texels are flat (see findFlats); the others start on a block of eight from
+    // the span's start (drawing a pixel early that a later draw hides, or one the draw itself
+    // fills or leaves, is harmless) and join parts that then meet.
     auto addParts = [&](const Queue::Draw& d, int j, int a, int b, int64_t s, int64_t t) {
         const std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
-        int x = a;
+        const size_t rowFirst = Q.parts.size();
         auto emit = [&](int from, int to) {
             if (from >= to) return;
             if (d.axis) {
                 from = a + ((from - a) & ~7);
-                if (!Q.parts.empty()) {
-                    Queue::Part& last = Q.parts.back();
-                    if (Q.parts.size() > d.first && last.j == j && last.b >= from) {
+                for (size_t p = Q.parts.size(); p-- > rowFirst;) {
+                    Queue::Part& last = Q.parts[p];
+                    if (last.solid) continue;
+                    if (last.b >= from) {
                         last.b = std::max(last.b, to);
                         return;
                     }
+                    break;
                 }
             }
-            Q.parts.push_back(Queue::Part{j, a, b - a, from, to, s, t});
+            Q.parts.push_back(Queue::Part{j, a, b - a, from, to, s, t, false, 0});
         };
+        // A shown stretch, less its flat stretches.
+        size_t flat = 0;
+        bool flatsFound = false;
+        auto show = [&](int from, int to) {
+            if (from >= to) return;
+            if (d.axis && !flatsFound) {
+                findFlats(d, a, b, s, t);
+                flatsFound = true;
+            }
+            if (!d.axis || Q.flats.empty()) return emit(from, to);
+            while (flat < Q.flats.size() && Q.flats[flat].end <= from) ++flat;
+            int x = from;
+            for (size_t f = flat; f < Q.flats.size() && Q.flats[f].begin < to; ++f) {
+                const Queue::Flat& fl = Q.flats[f];
+                emit(x, std::max(x, fl.begin));
+                const int fa = std::max(x, fl.begin), fb = std::min(to, fl.end);
+                if (fl.solid && fa < fb) Q.parts.push_back(Queue::Part{j, a, b - a, fa, fb, s, t, true, fl.value});
+                x = std::max(x, fl.end);
+            }
+            emit(x, to);
+        };
+        int x = a;
         for (const Interval& c : row) {
             if (c.end <= x) continue;
             if (c.begin >= b) break;
-            emit(x, std::min(c.begin, b));
+            show(x, std::min(c.begin, b));
             x = std::max(x, c.end);
             if (x >= b) break;
         }
-        emit(x, b);
+        show(x, b);
     };
 
     // The columns of span [a, b) on row j whose texels are all opaque, added to what is hidden.
     auto hide = [&](const Queue::Draw& d, int j, int a, int b, int64_t s, int64_t t) {
         const int n = b - a;
-        auto texelsOf = [&](int k, int32_t& l, int32_t& r) {
-            uint8_t f;
-            d.tex.columnAt(s + static_cast<int64_t>(k) * d.ds, l, r, f);
-        };
-        // The texels the span reads lie between those of its end columns.
-        int32_t l0, r0, l1, r1;
-        texelsOf(0, l0, r0);
-        texelsOf(n - 1, l1, r1);
-        const int32_t lo = std::min(l0, l1), hi = std::max(r0, r1) + 1;
+        int lo, hi;
+        texelRange(d, s, n, lo, hi);
         int y0, y1;
         uint32_t fy;
         d.tex.rowsAt(t, y0, y1, fy);
@@ -324,38 +422,20 @@ void SoftwareRenderer::flush() {
         auto firstEndingAfter = [lo](const TexelRun* runs, int count) {
             return static_cast<int>(std::partition_point(runs, runs + count, [lo](const TexelRun& r) { return r.end <= lo; }) - runs);
         };
-        Q.texels.clear();
+        std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
         for (int i = firstEndingAfter(runs0, n0), k = firstEndingAfter(runs1, n1); i < n0 && k < n1;) {
-            const int from = std::max(std::max(runs0[i].begin, runs1[k].begin), lo);
-            const int to = std::min(std::min(runs0[i].end, runs1[k].end), hi);
+            const int first = std::max(std::max(runs0[i].begin, runs1[k].begin), lo);
+            const int last = std::min(std::min(runs0[i].end, runs1[k].end), hi);
             if (std::max(runs0[i].begin, runs1[k].begin) >= hi) break;
-            if (from < to) Q.texels.push_back(Interval{from, to});
+            if (first <= lo && last >= hi) {
+                cover(row, a, b); // every column reads inside the run
+            } else if (first < last) {
+                int from, to;
+                columnsReading(d, s, n, first, last, from, to);
+                cover(row, a + from, a + to);
+            }
             if (runs0[i].end < runs1[k].end) ++i;
             else ++k;
-        }
-        std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
-        for (const Interval& run : Q.texels) {
-            if (run.begin <= lo && run.end >= hi) {
-                cover(row, a, b); // every column reads inside the run
-                continue;
-            }
-            // Along the span the texels read only move one way, so the columns reading inside the
-            // run are one stretch: from where the left texel reaches the run's first to where the
-            // right one passes its last (see TexView::columnAt).
-            int from = 0, to = 0;
-            if (d.tex.w >= 2 && d.ds != 0) {
-                const int64_t enter = static_cast<int64_t>(run.begin) << 16;
-                const int64_t leave = (static_cast<int64_t>(run.end - 1) << 16) + 256;
-                const bool edgeIn = run.begin <= 0, edgeOut = run.end >= d.tex.w;
-                if (d.ds > 0) {
-                    from = edgeIn ? 0 : columnReaching(s, d.ds, n, enter);
-                    to = edgeOut ? n : columnReaching(s, d.ds, n, leave);
-                } else {
-                    from = edgeOut ? 0 : columnFalling(s, d.ds, n, leave);
-                    to = edgeIn ? n : columnFalling(s, d.ds, n, enter);
-                }
-            }
-            cover(row, a + from, a + to);
         }
     };
 
@@ -394,6 +474,10 @@ void SoftwareRenderer::flush() {
             AxisSpans axis(d.tex, Q.scratch, W);
             for (; part != end; ++part) {
                 uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W + part->start;
+                if (part->solid) {
+                    std::fill(row + (part->a - part->start), row + (part->b - part->start), part->value);
+                    continue;
+                }
                 axis.setColumns(part->n, part->s, d.ds);
                 axis.draw(row, part->a - part->start, part->b - part->start, part->t, d.tint);
             }

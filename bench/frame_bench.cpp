@@ -39,6 +39,7 @@ void BM_GameFrame1280x720(benchmark::State& state) {
     const int layers = int(state.range(0));
     f.draw(r, layers);
     const long long touched = r.pixelsTouched();
+    const long long shaded = r.pixelsShaded();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         f.draw(r, layers);
@@ -46,6 +47,8 @@ void BM_GameFrame1280x720(benchmark::State& state) {
     }
     const double elapsedNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.counters["touched_px"] = double(touched);
+    // Covered pixels a later opaque pixel hides are not worked out.
+    state.counters["shaded_px"] = double(shaded);
     state.counters["ns_per_touched_px"] = benchmark::Counter(
         double(touched), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (touched > 0 && state.iterations() > 0) {

@@ -3,677 +3,182 @@
 // Textured quads: bilinear, clamp to edge, premultiplied ONE / ONE_MINUS_SRC_ALPHA, vertex colour
 // multiplies the texel. Primitives: straight alpha. Pixels are sampled at their centres; a pixel
 // belongs to a shape when its centre lies in the half-open area [left, right) x [bottom, top).
-// Rows of quads without rotation take AVX2 where the processor has it, else SSE2, else plain C++,
-// all giving the same pixels; the environment variable TAMSK_SIMD=0 or 1 holds it to a lower
-// path (tests use it to compare them). Single-threaded.
+// Quads wait in a queue until the frame is read. Then a pass from the last quad to the first
+// finds, row by row, what each one shows: its spans minus what later opaque pixels cover (known
+// from the textures' opaque stretches for quads that keep one texture row along a framebuffer
+// row). A second pass draws those parts in order. The pixel kernels (RasterSpans) take AVX2 or SSE2
+// where the processor has them; every path gives the same pixels. Single-threaded.
 #include "plat/SoftwareRenderer.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
+#include "RasterSpans.h"
 #include "plat/PngFile.h"
 #include "plat/Texture2D.h"
 
 namespace plat {
 
+using namespace raster;
+
 namespace {
 
-inline uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline uint32_t pack(unsigned r, unsigned g, unsigned b, unsigned a) {
-    return r | (g << 8) | (b << 16) | (a << 24);
-}
-
-// Rounded x / 255 for x up to 255 * 255, in both 16-bit lanes of a 0x00XX00XX word.
-inline uint32_t div255Lanes(uint32_t x) {
-    x += 0x00800080u;
-    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
-
-inline unsigned div255(unsigned x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-// a + (b - a) * f / 256 in all four channels; f in 0..255.
-inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
-    if (f == 0 || a == b) return a;
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// Every channel times m / 255 (one multiplier for all four: a grey fade).
-inline uint32_t scaleAll(uint32_t c, uint32_t m) {
-    return div255Lanes((c & 0x00FF00FFu) * m) | (div255Lanes(((c >> 8) & 0x00FF00FFu) * m) << 8);
-}
-
-// Premultiplied source over destination. The source must have no channel above its alpha, which
-// holds for premultiplied texels times a tint whose colour channels do not exceed its alpha.
-inline uint32_t over(uint32_t s, uint32_t d) {
-    const uint32_t sa = s >> 24;
-    if (sa == 255) return s;
-    if (s == 0) return d;
-    return s + scaleAll(d, 255 - sa);
-}
-
-// The same for any source (a tint brighter than its alpha): channels clamp at 255 as a GPU's do.
-inline uint32_t overSaturating(uint32_t s, uint32_t d) {
-    const unsigned inv = 255 - (s >> 24);
-    unsigned out[4];
-    for (int c = 0; c < 4; ++c) {
-        const unsigned v = ((s >> (8 * c)) & 0xFF) + div255(((d >> (8 * c)) & 0xFF) * inv);
-        out[c] = v > 255 ? 255 : v;
-    }
-    return pack(out[0], out[1], out[2], out[3]);
-}
-
-inline uint32_t tintChannels(uint32_t c, const unsigned t[4]) {
-    return pack(div255((c & 0xFF) * t[0]), div255(((c >> 8) & 0xFF) * t[1]), div255(((c >> 16) & 0xFF) * t[2]),
-                div255((c >> 24) * t[3]));
-}
-
-enum class Tint { White, Grey, Colour, Saturating };
-
-struct TintInfo {
-    Tint mode = Tint::White;
-    unsigned t[4] = {255, 255, 255, 255};
+// A stretch [begin, end) of columns.
+struct Interval {
+    int begin, end;
 };
 
-TintInfo tintFor(Color4B c) {
-    TintInfo info;
-    info.t[0] = c.r; info.t[1] = c.g; info.t[2] = c.b; info.t[3] = c.a;
-    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) info.mode = Tint::White;
-    else if (c.r == c.a && c.g == c.a && c.b == c.a) info.mode = Tint::Grey;
-    else if (c.r <= c.a && c.g <= c.a && c.b <= c.a) info.mode = Tint::Colour;
-    else info.mode = Tint::Saturating;
-    return info;
+// Adds [b, e) to a row's sorted, separate stretches, joining what touches it.
+void cover(std::vector<Interval>& row, int b, int e) {
+    if (b >= e) return;
+    size_t i = 0;
+    while (i < row.size() && row[i].end < b) ++i;
+    size_t k = i;
+    while (k < row.size() && row[k].begin <= e) {
+        b = std::min(b, row[k].begin);
+        e = std::max(e, row[k].end);
+        ++k;
+    }
+    if (k == i) {
+        row.insert(row.begin() + static_cast<std::ptrdiff_t>(i), Interval{b, e});
+        return;
+    }
+    row[i] = Interval{b, e};
+    row.erase(row.begin() + static_cast<std::ptrdiff_t>(i) + 1, row.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
-template <Tint M>
-inline void put(uint32_t* dst, uint32_t texel, const TintInfo& tint) {
-    if (M == Tint::White) {
-        *dst = over(texel, *dst);
-    } else if (M == Tint::Grey) {
-        *dst = over(scaleAll(texel, tint.t[3]), *dst);
-    } else if (M == Tint::Colour) {
-        *dst = over(tintChannels(texel, tint.t), *dst);
-    } else {
-        *dst = overSaturating(tintChannels(texel, tint.t), *dst);
-    }
+// Along a span of n columns from texture position s in steps of ds: the first column whose
+// position is at least x (ds > 0), or below x (ds < 0); n if none.
+int columnReaching(int64_t s, int64_t ds, int n, int64_t x) {
+    if (s >= x) return 0;
+    const int64_t k = (x - s + ds - 1) / ds;
+    return k >= n ? n : static_cast<int>(k);
 }
 
-
-// Fixed point 16.16 from a double, kept far from overflow.
-inline int64_t fixed(double v) {
-    if (!(v == v)) return 0;
-    if (v > 1e9) v = 1e9;
-    if (v < -1e9) v = -1e9;
-    // Rounded half away from zero, as llround does, without the library call: x - trunc(x) is
-    // exact at these magnitudes.
-    const double x = v * 65536.0;
-    double r = std::trunc(x);
-    const double d = x - r;
-    if (d >= 0.5) r += 1;
-    else if (d <= -0.5) r -= 1;
-    return static_cast<int64_t>(r);
+int columnFalling(int64_t s, int64_t ds, int n, int64_t x) {
+    if (s < x) return 0;
+    const int64_t k = (s - x) / -ds + 1;
+    return k >= n ? n : static_cast<int>(k);
 }
 
-// Calls span(row counted from the bottom, first column, end column) for every row of pixel centres
-// inside a convex polygon, clipped to the framebuffer. Shared edges of neighbouring polygons give
-// each pixel to exactly one of them.
-template <class Span>
-void scanConvex(const double* xs, const double* ys, int n, int width, int height, Span&& span) {
-    double area = 0, ymin = ys[0], ymax = ys[0];
-    for (int i = 0; i < n; ++i) {
-        const int k = (i + 1) % n;
-        area += xs[i] * ys[k] - xs[k] * ys[i];
-        ymin = std::min(ymin, ys[i]);
-        ymax = std::max(ymax, ys[i]);
-    }
-    if (!(std::fabs(area) > 1e-12)) return; // degenerate, or NaN coordinates
-    struct Edge {
-        double x0, y0, dxdy;
-        bool upper;
-    };
-    Edge edges[4];
-    int ne = 0;
-    for (int i = 0; i < n && ne < 4; ++i) {
-        int a = i, b = (i + 1) % n;
-        if (area < 0) std::swap(a, b); // walk counter-clockwise: the inside is on the left
-        if (ys[a] == ys[b]) continue;  // horizontal edges are the row range itself
-        // Computed from the lower end so that both polygons sharing the edge get the same x.
-        const int lo = ys[a] < ys[b] ? a : b, hi = lo == a ? b : a;
-        edges[ne++] = Edge{xs[lo], ys[lo], (xs[hi] - xs[lo]) / (ys[hi] - ys[lo]), ys[b] > ys[a]};
-    }
-    const double top = std::min(ymax, static_cast<double>(height) + 1);
-    const double bottom = std::max(ymin, -1.0);
-    const int j0 = std::max(0, static_cast<int>(std::ceil(bottom - 0.5)));
-    const int j1 = std::min(height, static_cast<int>(std::ceil(top - 0.5)));
-    for (int j = j0; j < j1; ++j) {
-        const double yc = j + 0.5;
-        double xl = -1.0, xr = static_cast<double>(width) + 1;
-        for (int e = 0; e < ne; ++e) {
-            const double x = edges[e].x0 + (yc - edges[e].y0) * edges[e].dxdy;
-            if (edges[e].upper) xr = std::min(xr, x);
-            else xl = std::max(xl, x);
-        }
-        if (!(xl < xr)) continue;
-        const int i0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5)));
-        const int i1 = std::min(width, static_cast<int>(std::ceil(xr - 0.5)));
-        if (i0 < i1) span(j, i0, i1);
-    }
+std::vector<class SoftwareRenderer*>& renderersWithQueue() {
+    static std::vector<SoftwareRenderer*> list;
+    return list;
 }
-
-// An affine function of the window position: v = a * x + b * y + c, fitted through three points.
-struct Plane {
-    double a = 0, b = 0, c = 0;
-    double at(double x, double y) const { return a * x + b * y + c; }
-    static bool fit(const double* xs, const double* ys, const double* vs, Plane& out) {
-        const double x1 = xs[1] - xs[0], y1 = ys[1] - ys[0], x2 = xs[2] - xs[0], y2 = ys[2] - ys[0];
-        const double det = x1 * y2 - x2 * y1;
-        if (!(std::fabs(det) > 1e-12)) return false;
-        const double v1 = vs[1] - vs[0], v2 = vs[2] - vs[0];
-        out.a = (v1 * y2 - v2 * y1) / det;
-        out.b = (x1 * v2 - x2 * v1) / det;
-        out.c = vs[0] - out.a * xs[0] - out.b * ys[0];
-        return true;
-    }
-};
-
-struct TexView {
-    const uint8_t* px;
-    int w, h;
-    const uint8_t* row(int y) const { return px + static_cast<size_t>(y) * w * 4; }
-    uint32_t at(int x, int y) const { return load32(px + (static_cast<size_t>(y) * w + x) * 4); }
-    uint32_t bilinear(int64_t s, int64_t t) const {
-        const int64_t sx = s >> 16, ty = t >> 16;
-        const int x0 = static_cast<int>(std::clamp<int64_t>(sx, 0, w - 1));
-        const int x1 = static_cast<int>(std::clamp<int64_t>(sx + 1, 0, w - 1));
-        const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, h - 1));
-        const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, h - 1));
-        const uint32_t fx = static_cast<uint32_t>(s >> 8) & 0xFF, fy = static_cast<uint32_t>(t >> 8) & 0xFF;
-        const uint8_t* r0 = row(y0);
-        const uint8_t* r1 = row(y1);
-        const uint32_t top = lerp(load32(r0 + x0 * 4), load32(r0 + x1 * 4), fx);
-        if (fy == 0 || y0 == y1) return top;
-        return lerp(top, lerp(load32(r1 + x0 * 4), load32(r1 + x1 * 4), fx), fy);
-    }
-};
-
-int simdLevel();
-
-template <Tint M>
-void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
-                 const TintInfo& tint) {
-    int i = 0;
-#if defined(__SSE2__)
-    if (tex.w >= 2 && simdLevel() >= 1) {
-        // The same arithmetic as TexView::bilinear, reading each row's two texels as one pair
-        // (moved inside at the edges, with the weight on the clamped texel).
-        const __m128i z = _mm_setzero_si128();
-        for (; i < n; ++i, s += ds, t += dt) {
-            const int64_t sx = s >> 16, ty = t >> 16;
-            int64_t p = sx, f = (s >> 8) & 0xFF;
-            if (sx < 0) {
-                p = 0;
-                f = 0;
-            } else if (sx > tex.w - 2) {
-                p = tex.w - 2;
-                f = 256;
-            }
-            const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex.h - 1));
-            const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex.h - 1));
-            const int fy = y0 == y1 ? 0 : static_cast<int>((t >> 8) & 0xFF);
-            const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)), _mm_set1_epi16(static_cast<short>(f)));
-            __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y0) + p * 4)), z), w);
-            a = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
-            if (fy != 0) {
-                __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y1) + p * 4)), z), w);
-                b = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
-                a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                                 _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy)))), 8);
-            }
-            put<M>(dst + i, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))), tint);
-        }
-    }
-#endif
-    for (; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
-}
-
-// ---- rows of a quad without rotation ----
-// The texture row does not change along a framebuffer row, so filtering separates: each texture
-// row a quad needs is filtered along x once (into a row of framebuffer width), and every
-// framebuffer row is the blend of two such rows with one weight. That blend, the tint and the
-// source-over run four (SSE2) or eight (AVX2) pixels at a time. The arithmetic is the same as
-// TexView::bilinear's.
-
-#if defined(__SSE2__)
-inline __m128i lerp4(__m128i a, __m128i b, __m128i f, __m128i g) {
-    const __m128i z = _mm_setzero_si128();
-    const __m128i lo = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, z), g), _mm_mullo_epi16(_mm_unpacklo_epi8(b, z), f)), 8);
-    const __m128i hi = _mm_srli_epi16(
-        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, z), g), _mm_mullo_epi16(_mm_unpackhi_epi8(b, z), f)), 8);
-    return _mm_packus_epi16(lo, hi);
-}
-
-// Rounded x / 255 in every 16-bit lane (x up to 255 * 255).
-inline __m128i div255x8(__m128i x) {
-    x = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-
-inline __m128i tint4(__m128i s, __m128i t16) {
-    const __m128i z = _mm_setzero_si128();
-    const __m128i lo = div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), t16));
-    const __m128i hi = div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), t16));
-    return _mm_packus_epi16(lo, hi);
-}
-
-// Premultiplied source over destination, clamping like overSaturating.
-inline __m128i over4(__m128i s, __m128i d) {
-    const __m128i z = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
-    const __m128i slo = _mm_unpacklo_epi8(s, z), shi = _mm_unpackhi_epi8(s, z);
-    const __m128i ilo = _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
-    const __m128i ihi = _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
-    const __m128i lo = _mm_add_epi16(slo, div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ilo)));
-    const __m128i hi = _mm_add_epi16(shi, div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), ihi)));
-    return _mm_packus_epi16(lo, hi);
-}
-#endif
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// The same blend eight pixels at a time where the processor has AVX2 (chosen at run time; the
-// results are identical to the four-pixel path). Unpacking and packing stay within 128-bit lanes,
-// so pixels keep their order.
-#define TAMSK_AVX2 __attribute__((target("avx2")))
-TAMSK_AVX2 inline __m256i div255x16(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
-}
-
-// Premultiplied source over destination, clamping like overSaturating.
-TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
-    const __m256i z = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
-    const __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
-    const __m256i ilo = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
-    const __m256i ihi = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
-    const __m256i lo = _mm256_add_epi16(slo, div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), ilo)));
-    const __m256i hi = _mm256_add_epi16(shi, div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), ihi)));
-    return _mm256_packus_epi16(lo, hi);
-}
-
-// ra / rb: per block of eight, where the run of blocks holding one texel value throughout that
-// starts there ends (a block index), or 0 (see filterAvx2). Such runs need none of the filter
-// arithmetic, which would give that value back: opaque ones fill, clear ones are skipped.
-template <bool Runs>
-TAMSK_AVX2 void blendAvx2(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
-                          bool white, const uint16_t* ra, const uint16_t* rb) {
-    const __m256i z = _mm256_setzero_si256();
-    const __m256i f = _mm256_set1_epi16(static_cast<short>(fy)), g = _mm256_set1_epi16(static_cast<short>(256 - fy));
-    const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
-    const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
-    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    // Eight pixels from column i into out; returns how many columns it did (a run may do more).
-    auto block = [&](__m256i* out, int i, int blk, int whole) TAMSK_AVX2 -> int {
-        __m256i src;
-        if (Runs && ra[blk] != 0 && rb[blk] != 0 && a[i] == b[i]) {
-            const int end = std::max(i + 8, std::min(static_cast<int>(std::min(ra[blk], rb[blk])) * 8, whole));
-            uint32_t c = a[i];
-            if (!white) c = tintChannels(c, t);
-            const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
-            if ((c >> 24) == 255) {
-                for (int k = 0; k < end - i; k += 8) _mm256_storeu_si256(out + k / 8, v);
-            } else if (c != 0) {
-                for (int k = 0; k < end - i; k += 8) _mm256_storeu_si256(out + k / 8, overAvx2(v, _mm256_loadu_si256(out + k / 8)));
-            }
-            return end - i;
-        }
-        src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        if (fy != 0) {
-            const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-            const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), g),
-                                                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(o, z), f)), 8);
-            const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), g),
-                                                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(o, z), f)), 8);
-            src = _mm256_packus_epi16(lo, hi);
-        }
-        if (!white) {
-            const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), t16));
-            const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
-            src = _mm256_packus_epi16(lo, hi);
-        }
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1)
-            _mm256_storeu_si256(out, src);
-        else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) != -1)
-            _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
-        return 8;
-    };
-    const int whole = n & ~7;
-    int i = 0;
-    while (i < whole) i += block(reinterpret_cast<__m256i*>(dst + i), i, i / 8, whole);
-    if (i < n) {
-        // The last few pixels through a block of eight on the side (the source rows are padded):
-        // the same arithmetic as the scalar tail, saturation included.
-        uint32_t tmp[8];
-        const int r = n - i;
-        std::memcpy(tmp, dst + i, sizeof(uint32_t) * r);
-        block(reinterpret_cast<__m256i*>(tmp), i, i / 8, i + 8);
-        std::memcpy(dst + i, tmp, sizeof(uint32_t) * r);
-    }
-}
-
-
-// Eight columns of one texture row filtered along x per step. Where a block's texels lie within
-// eight neighbours (any magnification) one load and two lane permutes fetch them; elsewhere two
-// gathers do. Each column's pair of weights (256 - f, f) multiplies its two texels in one
-// multiply-add of bytes: the texels offset by -128 to fit its signed operand, which the sum's
-// +32768 undoes; f = 0 is (128, 128) on two equal texels. Writes whole blocks: the column tables
-// and the output row are padded to a multiple of eight. Marks the runs of blocks of one
-// texel value in uniform (see blendAvx2) and says whether there were any.
-TAMSK_AVX2 bool filterAvx2(uint32_t* out, int n, const uint8_t* src, const int32_t* left, const int32_t* right,
-                           const uint8_t* weights, const int32_t* base, uint16_t* uniform) {
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
-    // Column k's weight pair into the four channels of its pixel, as unpacklo / unpackhi lay them.
-    const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
-                                            8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
-    const __m256i pickHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
-                                            12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-    const int* texels = reinterpret_cast<const int*>(src);
-    // Runs of equal blocks are numbered as they close: every block of one gets the block index
-    // where it ends.
-    bool any = false;
-    int runStart = -1;
-    uint32_t runValue = 0;
-    auto close = [uniform](int start, int end) {
-        for (int k = start; k < end; ++k) uniform[k] = static_cast<uint16_t>(end);
-    };
-    int blk = 0;
-    for (int i = 0; i < n; i += 8, ++blk) {
-        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
-        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
-        __m256i a, b;
-        if (base[blk] >= 0) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(base[blk]) * 4));
-            // Eight equal texels (a clear or solid stretch): every column reads that value.
-            const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(v));
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, first)) == -1) {
-                const uint32_t value = static_cast<uint32_t>(_mm256_cvtsi256_si32(v));
-                if (runStart < 0 || value != runValue) {
-                    if (runStart >= 0) close(runStart, blk);
-                    runStart = blk;
-                    runValue = value;
-                }
-                any = true;
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), first);
-                continue;
-            }
-            const __m256i o = _mm256_set1_epi32(base[blk]), vb = _mm256_xor_si256(v, bias);
-            a = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(l, o));
-            b = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(r, o));
-        } else {
-            a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, l, 4), bias);
-            b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, r, 4), bias);
-        }
-        if (runStart >= 0) {
-            close(runStart, blk);
-            runStart = -1;
-        }
-        uniform[blk] = 0;
-        const __m256i w = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * i)));
-        const __m256i lo = _mm256_srli_epi16(
-            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickLo), _mm256_unpacklo_epi8(a, b)), unbias), 8);
-        const __m256i hi = _mm256_srli_epi16(
-            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickHi), _mm256_unpackhi_epi8(a, b)), unbias), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
-    }
-    if (runStart >= 0) close(runStart, blk);
-    return any;
-}
-#endif
-
-// 0: plain C++, 1: SSE2, 2: AVX2; the best the processor has, unless TAMSK_SIMD asks for less
-// (so that tests can hold every path to the same pixels).
-int simdLevel() {
-    static const int level = [] {
-        int l = 0;
-#if defined(__SSE2__)
-        l = 1;
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (__builtin_cpu_supports("avx2")) l = 2;
-#endif
-        if (const char* e = std::getenv("TAMSK_SIMD")) {
-            if (e[0] >= '0' && e[0] <= '2' && e[0] - '0' < l) l = e[0] - '0';
-        }
-        return l;
-    }();
-    return level;
-}
-
-struct AxisScratch {
-    // Per framebuffer column: the left and the right texel it reads (clamped to the texture, both
-    // the same at the edges) and the right one's weight, 0..255. Per block of eight columns: the
-    // first of eight neighbouring texels holding all the block reads, or -1.
-    std::vector<int32_t>& index; // left texels, then right texels
-    std::vector<uint8_t>& frac;
-    std::vector<int32_t>& base;
-    std::vector<uint32_t>* rows; // two
-    std::vector<uint16_t>* runs; // two: per block of a filtered row, see filterAvx2
-};
-
-class AxisSpans {
-public:
-    AxisSpans(const TexView& tex, AxisScratch scratch, int width) : tex_(tex), k_(scratch) {
-        // Room for whole blocks of eight past the widest row.
-        const size_t w = static_cast<size_t>(width) + 8;
-        if (k_.frac.size() < w) {
-            k_.index.resize(2 * w);
-            k_.frac.resize(3 * w); // f per column, then the weight pairs
-            k_.base.resize(w / 8 + 1);
-            k_.rows[0].resize(w);
-            k_.rows[1].resize(w);
-            k_.runs[0].resize(w / 8 + 1);
-            k_.runs[1].resize(w / 8 + 1);
-        }
-        cap_ = w;
-    }
-
-    void row(uint32_t* dst, int n, int64_t s, int64_t ds, int64_t t, const TintInfo& tint) {
-        if (n != n_ || s != s_ || ds != ds_) {
-            // A new set of columns (the first row, or a quad that is not a rectangle on screen).
-            n_ = n;
-            s_ = s;
-            ds_ = ds;
-            slotY_[0] = slotY_[1] = -1;
-            columns();
-        }
-        const int64_t ty = t >> 16;
-        const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex_.h - 1));
-        const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex_.h - 1));
-        const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
-        const bool two = fy != 0 && y0 != y1;
-        const int ka = filtered(y0, two ? y1 : -1);
-        const int kb = two ? filtered(y1, y0) : ka;
-        blend(dst, n, k_.rows[ka].data(), k_.rows[kb].data(), two ? fy : 0, tint, k_.runs[ka].data(),
-              k_.runs[kb].data(), hasRuns_[ka] && hasRuns_[kb]);
-    }
-
-private:
-    // The column tables for n_ columns from s_ in steps of ds_, padded to whole blocks by
-    // repeating the last column.
-    void columns() {
-        int32_t* left = k_.index.data();
-        int32_t* right = left + cap_;
-        uint8_t* frac = k_.frac.data();
-        uint8_t* pairs = frac + cap_;
-        const int padded = (n_ + 7) & ~7;
-        int64_t v = s_;
-        for (int i = 0; i < padded; ++i) {
-            if (i < n_) {
-                const int64_t sx = v >> 16;
-                int32_t l, r;
-                uint8_t f;
-                if (tex_.w < 2 || sx < 0) {
-                    l = r = 0;
-                    f = 0;
-                } else if (sx > tex_.w - 2) {
-                    l = r = tex_.w - 1;
-                    f = 0;
-                } else {
-                    l = static_cast<int32_t>(sx);
-                    f = static_cast<uint8_t>((v >> 8) & 0xFF);
-                    r = f == 0 ? l : l + 1;
-                }
-                left[i] = l;
-                right[i] = r;
-                frac[i] = f;
-                v += ds_;
-            } else {
-                left[i] = left[n_ - 1];
-                right[i] = right[n_ - 1];
-                frac[i] = frac[n_ - 1];
-            }
-            pairs[2 * i] = static_cast<uint8_t>(frac[i] == 0 ? 128 : 256 - frac[i]);
-            pairs[2 * i + 1] = static_cast<uint8_t>(frac[i] == 0 ? 128 : frac[i]);
-        }
-        for (int i = 0; i < padded; i += 8) {
-            int32_t lo = left[i], hi = right[i];
-            for (int k = 0; k < 8; ++k) {
-                lo = std::min(lo, left[i + k]);
-                hi = std::max(hi, right[i + k]);
-            }
-            int32_t b = -1;
-            if (tex_.w >= 8 && hi - lo <= 7) b = std::min(lo, tex_.w - 8);
-            k_.base[i / 8] = b;
-        }
-    }
-
-    // Texture row y filtered along x, kept in one of two slots (never in the slot holding keep);
-    // returns the slot.
-    int filtered(int y, int keep) {
-        for (int k = 0; k < 2; ++k)
-            if (slotY_[k] == y) return k;
-        const int k = slotY_[0] == keep ? 1 : 0;
-        slotY_[k] = y;
-        uint32_t* out = k_.rows[k].data();
-        const uint8_t* src = tex_.row(y);
-        const int32_t* left = k_.index.data();
-        const int32_t* right = left + cap_;
-        const uint8_t* frac = k_.frac.data();
-        int i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (simdLevel() >= 2) {
-            uint16_t* runs = k_.runs[k].data();
-            // Block numbers are kept in 16 bits; wider rows do without runs.
-            const int blocks = (n_ + 7) / 8;
-            hasRuns_[k] = filterAvx2(out, n_, src, left, right, frac + cap_, k_.base.data(), runs) && blocks < 0xFFFF;
-            return k;
-        }
-#endif
-#if defined(__SSE2__)
-        if (simdLevel() >= 1) {
-            const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
-            auto two = [&](int j) {
-                const __m128i a = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(src + left[j] * 4))),
-                                                                       _mm_cvtsi32_si128(static_cast<int>(load32(src + left[j + 1] * 4)))), z);
-                const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(src + right[j] * 4))),
-                                                                       _mm_cvtsi32_si128(static_cast<int>(load32(src + right[j + 1] * 4)))), z);
-                const __m128i f = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(frac[j])),
-                                                     _mm_set1_epi16(static_cast<short>(frac[j + 1])));
-                return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(b, f)), 8);
-            };
-            for (; i + 4 <= n_; i += 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(two(i), two(i + 2)));
-        }
-#endif
-        for (; i < n_; ++i) {
-            const uint32_t a = load32(src + left[i] * 4);
-            out[i] = frac[i] == 0 ? a : lerp(a, load32(src + right[i] * 4), frac[i]);
-        }
-        return k;
-    }
-
-    static void blend(uint32_t* dst, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const TintInfo& tint,
-                      const uint16_t* ra, const uint16_t* rb, bool runs) {
-        const bool white = tint.mode == Tint::White;
-        int i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (simdLevel() >= 2) {
-            if (runs) blendAvx2<true>(dst, n, a, b, fy, tint.t, white, ra, rb);
-            else blendAvx2<false>(dst, n, a, b, fy, tint.t, white, ra, rb);
-            return;
-        }
-#endif
-#if defined(__SSE2__)
-        if (simdLevel() >= 1) {
-            const __m128i f = _mm_set1_epi16(static_cast<short>(fy)), g = _mm_set1_epi16(static_cast<short>(256 - fy));
-            const __m128i t16 = _mm_setr_epi16(short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]),
-                                               short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]));
-            const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-            for (; i + 4 <= n; i += 4) {
-                __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-                if (fy != 0) src = lerp4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), f, g);
-                if (!white) src = tint4(src, t16);
-                const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(src, alphaBytes), alphaBytes);
-                const int om = _mm_movemask_epi8(opaque);
-                if (om == 0xFFFF) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), src);
-                    continue;
-                }
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, _mm_setzero_si128())) == 0xFFFF) continue;
-                __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-                _mm_storeu_si128(d, over4(src, _mm_loadu_si128(d)));
-            }
-        }
-#endif
-        for (; i < n; ++i) {
-            uint32_t src = fy != 0 ? lerp(a[i], b[i], fy) : a[i];
-            if (!white) src = tintChannels(src, tint.t);
-            dst[i] = overSaturating(src, dst[i]);
-        }
-    }
-
-    const TexView& tex_;
-    AxisScratch k_;
-    size_t cap_ = 0;
-    int n_ = -1;
-    int64_t s_ = 0, ds_ = 0;
-    int slotY_[2] = {-1, -1};
-    bool hasRuns_[2] = {false, false};
-};
 
 } // namespace
+
+struct SoftwareRenderer::Queue {
+    enum class Kind : uint8_t { Clear, Plane, Triangle };
+    struct Draw {
+        Kind kind = Kind::Clear;
+        bool axis = false;   // one texture row along each framebuffer row (no turn)
+        bool opaque = false; // an axis quad at full alpha: its opaque texels hide what is under them
+        const Texture2D* texture = nullptr;
+        TexView tex{nullptr, 0, 0};
+        TintInfo tint;
+        double xs[4] = {}, ys[4] = {};
+        int corners = 0;
+        Plane S, T, C[4];
+        int64_t ds = 0, dt = 0;
+        uint32_t clearValue = 0;
+        size_t first = 0, count = 0; // its parts to draw
+    };
+    // A part of one span of a draw: row j (from the bottom), the span's first column and length,
+    // the texture position at the span's first pixel, and the columns [a, b) to draw.
+    // A solid part is one value throughout (where the texels it reads all hold it), filled.
+    struct Part {
+        int j, start, n, a, b;
+        int64_t s, t;
+        bool solid;
+        uint32_t value;
+    };
+    std::vector<Draw> draws;
+    std::vector<Part> parts;
+    std::vector<std::vector<Interval>> covered; // per framebuffer row, what later draws hide
+    struct Flat {
+        int begin, end; // columns
+        bool solid;     // else clear: nothing to draw
+        uint32_t value;
+    };
+    std::vector<Flat> flats;
+    AxisScratch scratch;
+
+    bool reads(const Texture2D* t) const {
+        for (const Draw& d : draws)
+            if (d.texture == t) return true;
+        return false;
+    }
+};
+
+SoftwareRenderer::SoftwareRenderer() : queue_(std::make_unique<Queue>()) {}
+
+SoftwareRenderer::~SoftwareRenderer() {
+    dropQueue();
+}
+
+int SoftwareRenderer::setSimdLimit(int level) {
+    return raster::setSimdLimit(level);
+}
+
+void SoftwareRenderer::textureChanging(const Texture2D* texture) {
+    if (!texture) return;
+    const std::vector<SoftwareRenderer*> list = renderersWithQueue();
+    for (SoftwareRenderer* r : list)
+        if (r->queue_->reads(texture)) r->flush();
+}
+
+void SoftwareRenderer::dropQueue() {
+    if (queue_->draws.empty()) return;
+    queue_->draws.clear();
+    auto& list = renderersWithQueue();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
 
 void SoftwareRenderer::beginFrame(int width, int height) {
     Renderer::beginFrame(width < 0 ? 0 : width, height < 0 ? 0 : height);
     const size_t n = static_cast<size_t>(this->width()) * static_cast<size_t>(this->height());
+    dropQueue();
     if (fb_.size() != n) fb_.assign(n, 0);
     clear();
     quadsDrawn_ = 0;
     pixelsTouched_ = 0;
+    pixelsShaded_ = 0;
+}
+
+void SoftwareRenderer::endFrame() {
+    flush();
 }
 
 void SoftwareRenderer::clear() {
-    std::fill(fb_.begin(), fb_.end(), pack(clear_.r, clear_.g, clear_.b, clear_.a));
+    // Everything queued would be painted over.
+    dropQueue();
+    if (fb_.empty()) return;
+    Queue::Draw d;
+    d.kind = Queue::Kind::Clear;
+    d.clearValue = pack(clear_.r, clear_.g, clear_.b, clear_.a);
+    queue_->draws.push_back(d);
+    renderersWithQueue().push_back(this);
+}
+
+const uint8_t* SoftwareRenderer::pixels() const {
+    settle();
+    return reinterpret_cast<const uint8_t*>(fb_.data());
+}
+
+long long SoftwareRenderer::pixelsTouched() const {
+    settle();
+    return pixelsTouched_;
+}
+
+long long SoftwareRenderer::pixelsShaded() const {
+    settle();
+    return pixelsShaded_;
 }
 
 Color4B SoftwareRenderer::pixel(int x, int yFromTop) const {
+    settle();
     if (x < 0 || yFromTop < 0 || x >= width() || yFromTop >= height()) return Color4B{0, 0, 0, 255};
     const uint32_t v = fb_[static_cast<size_t>(yFromTop) * width() + x];
     return Color4B{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
@@ -712,35 +217,28 @@ void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
                          same(q.tl.color, q.br.color);
     auto closeSum = [](const double* a, double eps) { return std::fabs(a[0] + a[2] - a[1] - a[3]) <= eps; };
     const bool parallelogram = closeSum(xs, 1e-3) && closeSum(ys, 1e-3) && closeSum(ss, 1e-4) && closeSum(ts, 1e-4);
-    const int W = width(), H = height();
+    std::vector<Queue::Draw>& draws = queue_->draws;
+    if (draws.empty()) renderersWithQueue().push_back(this);
 
     if (uniform && parallelogram) {
         // One affine map covers the whole quad: fit it through top left, top right, bottom left.
         const double px[3] = {xs[0], xs[1], xs[3]}, py[3] = {ys[0], ys[1], ys[3]};
         const double ps[3] = {ss[0], ss[1], ss[3]}, pt[3] = {ts[0], ts[1], ts[3]};
-        Plane S, T;
-        if (!Plane::fit(px, py, ps, S) || !Plane::fit(px, py, pt, T)) return;
-        const TintInfo tint = tintFor(q.tl.color);
-        if (tint.t[3] == 0 && tint.mode != Tint::Saturating) return; // fully faded: adds nothing
-        const int64_t ds = fixed(S.a), dt = fixed(T.a);
-        AxisSpans axis(tex, AxisScratch{spanIndex_, spanFrac_, spanBase_, spanRows_, spanRuns_}, W);
-        scanConvex(xs, ys, 4, W, H, [&](int j, int i0, int i1) {
-            const double yc = j + 0.5, xc = i0 + 0.5;
-            int64_t s = fixed(S.at(xc, yc)), t = fixed(T.at(xc, yc));
-            uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W + i0;
-            const int n = i1 - i0;
-            pixelsTouched_ += n;
-            if (dt == 0) {
-                axis.row(dst, n, s, ds, t, tint);
-                return;
-            }
-            switch (tint.mode) {
-            case Tint::White: spanGeneral<Tint::White>(dst, n, s, t, ds, dt, tex, tint); break;
-            case Tint::Grey: spanGeneral<Tint::Grey>(dst, n, s, t, ds, dt, tex, tint); break;
-            case Tint::Colour: spanGeneral<Tint::Colour>(dst, n, s, t, ds, dt, tex, tint); break;
-            case Tint::Saturating: spanGeneral<Tint::Saturating>(dst, n, s, t, ds, dt, tex, tint); break;
-            }
-        });
+        Queue::Draw d;
+        d.kind = Queue::Kind::Plane;
+        if (!Plane::fit(px, py, ps, d.S) || !Plane::fit(px, py, pt, d.T)) return;
+        d.tint = tintFor(q.tl.color);
+        if (d.tint.t[3] == 0 && d.tint.mode != Tint::Saturating) return; // fully faded: adds nothing
+        d.texture = &texture;
+        d.tex = tex;
+        std::copy(xs, xs + 4, d.xs);
+        std::copy(ys, ys + 4, d.ys);
+        d.corners = 4;
+        d.ds = fixed(d.S.a);
+        d.dt = fixed(d.T.a);
+        d.axis = d.dt == 0;
+        d.opaque = d.axis && d.tint.t[3] == 255;
+        draws.push_back(d);
         return;
     }
 
@@ -748,40 +246,275 @@ void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
     // texture position and the colour interpolated across each.
     static const int tris[2][3] = {{0, 3, 1}, {1, 3, 2}};
     for (const auto& tri : tris) {
-        double tx[3], ty[3], tsv[3], ttv[3], ch[4][3];
+        Queue::Draw d;
+        d.kind = Queue::Kind::Triangle;
+        double tsv[3], ttv[3], ch[4][3];
         for (int k = 0; k < 3; ++k) {
             const int idx = tri[k];
-            tx[k] = xs[idx];
-            ty[k] = ys[idx];
+            d.xs[k] = xs[idx];
+            d.ys[k] = ys[idx];
             tsv[k] = ss[idx];
             ttv[k] = ts[idx];
             const Color4B c = v[idx]->color;
             ch[0][k] = c.r; ch[1][k] = c.g; ch[2][k] = c.b; ch[3][k] = c.a;
         }
-        Plane S, T, C[4];
-        if (!Plane::fit(tx, ty, tsv, S) || !Plane::fit(tx, ty, ttv, T)) continue;
-        for (int c = 0; c < 4; ++c) Plane::fit(tx, ty, ch[c], C[c]);
-        scanConvex(tx, ty, 3, W, H, [&](int j, int i0, int i1) {
-            const double yc = j + 0.5;
-            uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W;
-            pixelsTouched_ += i1 - i0;
-            for (int i = i0; i < i1; ++i) {
-                const double xc = i + 0.5;
-                const uint32_t texel = tex.bilinear(fixed(S.at(xc, yc)), fixed(T.at(xc, yc)));
-                unsigned t4[4];
-                for (int c = 0; c < 4; ++c) {
-                    const long lv = std::lround(C[c].at(xc, yc));
-                    t4[c] = static_cast<unsigned>(lv < 0 ? 0 : (lv > 255 ? 255 : lv));
-                }
-                dst[i] = overSaturating(tintChannels(texel, t4), dst[i]);
-            }
-        });
+        if (!Plane::fit(d.xs, d.ys, tsv, d.S) || !Plane::fit(d.xs, d.ys, ttv, d.T)) continue;
+        for (int c = 0; c < 4; ++c) Plane::fit(d.xs, d.ys, ch[c], d.C[c]);
+        d.texture = &texture;
+        d.tex = tex;
+        d.corners = 3;
+        draws.push_back(d);
     }
+}
+
+void SoftwareRenderer::flush() {
+    Queue& Q = *queue_;
+    if (Q.draws.empty()) return;
+    const int W = width(), H = height();
+    if (fb_.size() != static_cast<size_t>(W) * static_cast<size_t>(H) || fb_.empty()) {
+        dropQueue();
+        return;
+    }
+    if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
+    for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].clear();
+    Q.parts.clear();
+
+    // The columns [from, to) of a span of n columns from texture position s that read only texels
+    // of [first, last) in their row: one stretch, as the texels read only move one way along the
+    // span; from where the left texel reaches first to where the right one passes last - 1 (see
+    // TexView::columnAt).
+    auto columnsReading = [](const Queue::Draw& d, int64_t s, int n, int first, int last, int& from, int& to) {
+        from = to = 0;
+        if (d.tex.w < 2 || d.ds == 0) {
+            int32_t l, r;
+            uint8_t f;
+            d.tex.columnAt(s, l, r, f);
+            if (l >= first && r < last) to = n;
+            return;
+        }
+        const int64_t enter = static_cast<int64_t>(first) << 16;
+        const int64_t leave = (static_cast<int64_t>(last - 1) << 16) + 256;
+        const bool edgeIn = first <= 0, edgeOut = last >= d.tex.w;
+        if (d.ds > 0) {
+            from = edgeIn ? 0 : columnReaching(s, d.ds, n, enter);
+            to = edgeOut ? n : columnReaching(s, d.ds, n, leave);
+        } else {
+            from = edgeOut ? 0 : columnFalling(s, d.ds, n, leave);
+            to = edgeIn ? n : columnFalling(s, d.ds, n, enter);
+        }
+    };
+
+    // The texels [lo, hi) a span reads lie between those of its end columns.
+    auto texelRange = [](const Queue::Draw& d, int64_t s, int n, int& lo, int& hi) {
+        int32_t l0, r0, l1, r1;
+        uint8_t f;
+        d.tex.columnAt(s, l0, r0, f);
+        d.tex.columnAt(s + static_cast<int64_t>(n - 1) * d.ds, l1, r1, f);
+        lo = std::min(l0, l1);
+        hi = std::max(r0, r1) + 1;
+    };
+
+    // Where an axis span reads texels of one value in both its rows, each column is that value
+    // exactly (every path's filter gives back a constant): clear there adds nothing, opaque there
+    // is a fill. Fills Q.flats with those column stretches, left to right.
+    auto findFlats = [&](const Queue::Draw& d, int a, int b, int64_t s, int64_t t) {
+        Q.flats.clear();
+        const int n = b - a;
+        int lo, hi;
+        texelRange(d, s, n, lo, hi);
+        int y0, y1;
+        uint32_t fy;
+        d.tex.rowsAt(t, y0, y1, fy);
+        int n0 = 0, n1 = 0;
+        const FlatRun* f0 = d.texture->flatRuns(y0, n0);
+        const FlatRun* f1 = f0;
+        n1 = n0;
+        if (y1 != y0) f1 = d.texture->flatRuns(y1, n1);
+        auto firstEndingAfter = [lo](const FlatRun* runs, int count) {
+            return static_cast<int>(std::partition_point(runs, runs + count, [lo](const FlatRun& r) { return r.end <= lo; }) - runs);
+        };
+        const bool white = d.tint.mode == Tint::White;
+        for (int i = firstEndingAfter(f0, n0), k = firstEndingAfter(f1, n1); i < n0 && k < n1;) {
+            const int first = std::max(std::max(f0[i].begin, f1[k].begin), lo);
+            const int last = std::min(std::min(f0[i].end, f1[k].end), hi);
+            if (std::max(f0[i].begin, f1[k].begin) >= hi) break;
+            if (first < last && f0[i].value == f1[k].value) {
+                const uint32_t v = white ? f0[i].value : tintChannels(f0[i].value, d.tint.t);
+                const bool solid = (v >> 24) == 255, clear = v == 0;
+                int from, to;
+                if ((solid || clear) && (columnsReading(d, s, n, first, last, from, to), from < to))
+                    Q.flats.push_back(Queue::Flat{a + from, a + to, solid, v});
+            }
+            if (f0[i].end < f1[k].end) ++i;
+            else ++k;
+        }
+        if (d.ds < 0) std::reverse(Q.flats.begin(), Q.flats.end());
+    };
+
+    // What span [a, b) of row j shows past the later draws, as parts. Parts of axis draws are
+    // split where the texels are flat (see findFlats); the others start on a block of eight from
+    // the span's start (drawing a pixel early that a later draw hides, or one the draw itself
+    // fills or leaves, is harmless) and join parts that then meet.
+    auto addParts = [&](const Queue::Draw& d, int j, int a, int b, int64_t s, int64_t t) {
+        const std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
+        const size_t rowFirst = Q.parts.size();
+        auto emit = [&](int from, int to) {
+            if (from >= to) return;
+            if (d.axis) {
+                from = a + ((from - a) & ~7);
+                for (size_t p = Q.parts.size(); p-- > rowFirst;) {
+                    Queue::Part& last = Q.parts[p];
+                    if (last.solid) continue;
+                    if (last.b >= from) {
+                        last.b = std::max(last.b, to);
+                        return;
+                    }
+                    break;
+                }
+            }
+            Q.parts.push_back(Queue::Part{j, a, b - a, from, to, s, t, false, 0});
+        };
+        // A shown stretch, less its flat stretches.
+        size_t flat = 0;
+        bool flatsFound = false;
+        auto show = [&](int from, int to) {
+            if (from >= to) return;
+            if (d.axis && !flatsFound) {
+                findFlats(d, a, b, s, t);
+                flatsFound = true;
+            }
+            if (!d.axis || Q.flats.empty()) return emit(from, to);
+            while (flat < Q.flats.size() && Q.flats[flat].end <= from) ++flat;
+            int x = from;
+            for (size_t f = flat; f < Q.flats.size() && Q.flats[f].begin < to; ++f) {
+                const Queue::Flat& fl = Q.flats[f];
+                emit(x, std::max(x, fl.begin));
+                const int fa = std::max(x, fl.begin), fb = std::min(to, fl.end);
+                if (fl.solid && fa < fb) Q.parts.push_back(Queue::Part{j, a, b - a, fa, fb, s, t, true, fl.value});
+                x = std::max(x, fl.end);
+            }
+            emit(x, to);
+        };
+        int x = a;
+        for (const Interval& c : row) {
+            if (c.end <= x) continue;
+            if (c.begin >= b) break;
+            show(x, std::min(c.begin, b));
+            x = std::max(x, c.end);
+            if (x >= b) break;
+        }
+        show(x, b);
+    };
+
+    // The columns of span [a, b) on row j whose texels are all opaque, added to what is hidden.
+    auto hide = [&](const Queue::Draw& d, int j, int a, int b, int64_t s, int64_t t) {
+        const int n = b - a;
+        int lo, hi;
+        texelRange(d, s, n, lo, hi);
+        int y0, y1;
+        uint32_t fy;
+        d.tex.rowsAt(t, y0, y1, fy);
+        int n0 = 0, n1 = 0;
+        const TexelRun* runs0 = d.texture->opaqueRuns(y0, n0);
+        const TexelRun* runs1 = runs0;
+        n1 = n0;
+        if (y1 != y0) runs1 = d.texture->opaqueRuns(y1, n1);
+        auto firstEndingAfter = [lo](const TexelRun* runs, int count) {
+            return static_cast<int>(std::partition_point(runs, runs + count, [lo](const TexelRun& r) { return r.end <= lo; }) - runs);
+        };
+        std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
+        for (int i = firstEndingAfter(runs0, n0), k = firstEndingAfter(runs1, n1); i < n0 && k < n1;) {
+            const int first = std::max(std::max(runs0[i].begin, runs1[k].begin), lo);
+            const int last = std::min(std::min(runs0[i].end, runs1[k].end), hi);
+            if (std::max(runs0[i].begin, runs1[k].begin) >= hi) break;
+            if (first <= lo && last >= hi) {
+                cover(row, a, b); // every column reads inside the run
+            } else if (first < last) {
+                int from, to;
+                columnsReading(d, s, n, first, last, from, to);
+                cover(row, a + from, a + to);
+            }
+            if (runs0[i].end < runs1[k].end) ++i;
+            else ++k;
+        }
+    };
+
+    for (size_t k = Q.draws.size(); k-- > 0;) {
+        Queue::Draw& d = Q.draws[k];
+        d.first = Q.parts.size();
+        if (d.kind == Queue::Kind::Clear) {
+            for (int j = 0; j < H; ++j) addParts(d, j, 0, W, 0, 0);
+        } else {
+            scanConvex(d.xs, d.ys, d.corners, W, H, [&](int j, int i0, int i1) {
+                pixelsTouched_ += i1 - i0;
+                int64_t s = 0, t = 0;
+                if (d.kind == Queue::Kind::Plane) {
+                    const double yc = j + 0.5, xc = i0 + 0.5;
+                    s = fixed(d.S.at(xc, yc));
+                    t = fixed(d.T.at(xc, yc));
+                }
+                const size_t before = Q.parts.size();
+                addParts(d, j, i0, i1, s, t);
+                // A span with nothing to show is hidden already: it cannot hide more.
+                if (d.opaque && Q.parts.size() > before) hide(d, j, i0, i1, s, t);
+            });
+        }
+        d.count = Q.parts.size() - d.first;
+    }
+
+    for (const Queue::Draw& d : Q.draws) {
+        const Queue::Part* part = Q.parts.data() + d.first;
+        const Queue::Part* end = part + d.count;
+        if (d.kind == Queue::Kind::Clear) {
+            for (; part != end; ++part) {
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
+                std::fill(row + part->a, row + part->b, d.clearValue);
+            }
+        } else if (d.kind == Queue::Kind::Plane && d.axis) {
+            AxisSpans axis(d.tex, Q.scratch, W);
+            for (; part != end; ++part) {
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W + part->start;
+                if (part->solid) {
+                    std::fill(row + (part->a - part->start), row + (part->b - part->start), part->value);
+                    continue;
+                }
+                axis.setColumns(part->n, part->s, d.ds);
+                axis.draw(row, part->a - part->start, part->b - part->start, part->t, d.tint);
+            }
+        } else if (d.kind == Queue::Kind::Plane) {
+            for (; part != end; ++part) {
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
+                const int64_t k = part->a - part->start;
+                spanGeneral(row + part->a, part->b - part->a, part->s + k * d.ds, part->t + k * d.dt, d.ds, d.dt,
+                            d.tex, d.tint);
+            }
+        } else {
+            for (; part != end; ++part) {
+                const double yc = part->j + 0.5;
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
+                for (int i = part->a; i < part->b; ++i) {
+                    const double xc = i + 0.5;
+                    const uint32_t texel = d.tex.bilinear(fixed(d.S.at(xc, yc)), fixed(d.T.at(xc, yc)));
+                    unsigned t4[4];
+                    for (int c = 0; c < 4; ++c) {
+                        const long lv = std::lround(d.C[c].at(xc, yc));
+                        t4[c] = static_cast<unsigned>(lv < 0 ? 0 : (lv > 255 ? 255 : lv));
+                    }
+                    row[i] = overSaturating(tintChannels(texel, t4), row[i]);
+                }
+            }
+        }
+        for (part = Q.parts.data() + d.first; part != end; ++part) pixelsShaded_ += part->b - part->a;
+    }
+    dropQueue();
 }
 
 // ---- primitives (straight alpha) ----
 
 namespace {
+using raster::div255;
+using raster::pack;
+
 uint32_t colourBytes(Color4F c) {
     auto byte = [](float f) {
         if (!(f > 0)) return 0u;
@@ -814,6 +547,7 @@ void SoftwareRenderer::blendPixelStraight(int x, int yUp, uint32_t rgba) {
 // identity transform the point (x, y) of a y-up frame lights column x, row y - 1 from the bottom.
 void SoftwareRenderer::drawPoint(Vec2 p) {
     if (fb_.empty()) return;
+    settle();
     const Vec2 w = transform().apply(p.x, p.y);
     if (!std::isfinite(w.x) || !std::isfinite(w.y)) return;
     blendPixelStraight(static_cast<int>(std::floor(w.x)), static_cast<int>(std::ceil(w.y)) - 1,
@@ -866,12 +600,14 @@ void SoftwareRenderer::linePixels(double x0, double y0, double x1, double y1, ui
 
 void SoftwareRenderer::drawLine(Vec2 from, Vec2 to) {
     if (fb_.empty()) return;
+    settle();
     const Vec2 a = transform().apply(from.x, from.y), b = transform().apply(to.x, to.y);
     linePixels(a.x, a.y, b.x, b.y, colourBytes(drawColor()), false, false);
 }
 
 void SoftwareRenderer::drawRect(Vec2 origin, Vec2 dest) {
     if (fb_.empty()) return;
+    settle();
     const Affine& m = transform();
     const Vec2 c[4] = {m.apply(origin.x, origin.y), m.apply(dest.x, origin.y), m.apply(dest.x, dest.y),
                        m.apply(origin.x, dest.y)};
@@ -894,6 +630,7 @@ void SoftwareRenderer::fillPolygonSolid(const double* xs, const double* ys, int 
 
 void SoftwareRenderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F colour) {
     if (fb_.empty()) return;
+    settle();
     const Affine& m = transform();
     const Vec2 c[4] = {m.apply(origin.x, origin.y), m.apply(dest.x, origin.y), m.apply(dest.x, dest.y),
                        m.apply(origin.x, dest.y)};
@@ -910,6 +647,7 @@ void SoftwareRenderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F colour) {
 void SoftwareRenderer::drawCircle(Vec2 centre, float radius, float angle, int segments, bool lineToCentre,
                                   float scaleX, float scaleY) {
     if (fb_.empty() || segments <= 0 || !(radius > 0)) return;
+    settle();
     if (segments > 4096) segments = 4096;
     const Affine& m = transform();
     const uint32_t rgba = colourBytes(drawColor());

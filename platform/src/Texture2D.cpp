@@ -1,17 +1,59 @@
-// Texture2D.cpp: pixel storage of a texture.
+// Texture2D.cpp: pixel storage of a texture, and where its opaque texels lie.
 #include "plat/Texture2D.h"
 
+#include <cstring>
+
+#include "plat/SoftwareRenderer.h"
+
 namespace plat {
+
+Texture2D::~Texture2D() {
+    SoftwareRenderer::textureChanging(this);
+}
 
 bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> pixels) {
     if (width <= 0 || height <= 0 ||
         pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         return false;
     }
+    SoftwareRenderer::textureChanging(this);
     width_ = width;
     height_ = height;
     pixels_ = std::move(pixels);
+    runRows_.clear();
+    runs_.clear();
+    flatRows_.clear();
+    flats_.clear();
     return true;
+}
+
+void Texture2D::findRuns() const {
+    runRows_.reserve(static_cast<size_t>(height_) + 1);
+    flatRows_.reserve(static_cast<size_t>(height_) + 1);
+    for (int y = 0; y < height_; ++y) {
+        runRows_.push_back(static_cast<uint32_t>(runs_.size()));
+        flatRows_.push_back(static_cast<uint32_t>(flats_.size()));
+        const uint8_t* row = pixels_.data() + static_cast<size_t>(y) * width_ * 4;
+        auto texel = [row](int x) {
+            uint32_t v;
+            std::memcpy(&v, row + static_cast<size_t>(x) * 4, 4);
+            return v;
+        };
+        for (int x = 0; x < width_;) {
+            while (x < width_ && (texel(x) >> 24) != 255) ++x;
+            const int begin = x;
+            while (x < width_ && (texel(x) >> 24) == 255) ++x;
+            if (x > begin) runs_.push_back(TexelRun{begin, x});
+        }
+        for (int x = 0; x < width_;) {
+            const int begin = x;
+            const uint32_t v = texel(x);
+            while (x < width_ && texel(x) == v) ++x;
+            if (x - begin >= kFlatRun) flats_.push_back(FlatRun{begin, x, v});
+        }
+    }
+    runRows_.push_back(static_cast<uint32_t>(runs_.size()));
+    flatRows_.push_back(static_cast<uint32_t>(flats_.size()));
 }
 
 } // namespace plat

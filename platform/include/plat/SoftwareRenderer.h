@@ -1,10 +1,11 @@
 // plat/SoftwareRenderer.h: the renderer that draws into a framebuffer in memory, on one thread.
 // Depends on the C++ standard library (and PngFile to save a frame); deterministic: the same calls
 // give the same pixels, whichever of its SIMD paths the processor takes. Does no presenting: hosts
-// read pixels() and show or save them.
+// read pixels() and show or save them. Single-threaded, textures included.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,22 @@ namespace plat {
 
 class SoftwareRenderer : public Renderer {
 public:
-    SoftwareRenderer() = default;
+    SoftwareRenderer();
+    ~SoftwareRenderer() override;
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
     // Sizes the framebuffer to the window and clears it to the clear colour.
     void beginFrame(int width, int height) override;
+    // Finishes the frame's drawing (see drawQuads).
+    void endFrame() override;
     void setClearColor(Color4B c) { clear_ = c; }
+    // Fills the framebuffer with the clear colour; what was drawn before is gone.
     void clear();
 
     // RGBA8 bytes R, G, B, A, rows from the top of the window (as hosts show them). Quads blend as
     // premultiplied colour; over the opaque clear of a frame that is the colour shown.
-    const uint8_t* pixels() const { return reinterpret_cast<const uint8_t*>(fb_.data()); }
+    const uint8_t* pixels() const;
     size_t pixelBytes() const { return fb_.size() * 4; }
     int stride() const { return width() * 4; }
     const uint8_t* framebufferPixels() const override { return fb_.empty() ? nullptr : pixels(); }
@@ -32,6 +39,10 @@ public:
     Color4B pixel(int x, int yFromTop) const;
     bool writePng(const std::string& path) const;
 
+    // Quads are queued and drawn when the frame is read or ends, or a primitive is drawn, so that
+    // pixels a later opaque quad covers are never worked out. The result is the same as drawing
+    // each quad at once. The queue reads the texture's pixels until then (a texture that changes or
+    // goes first has the queue finished before).
     void drawQuads(const Texture2D* texture, const Quad* quads, int count) override;
 
     void drawPoint(Vec2 p) override;
@@ -41,26 +52,36 @@ public:
     void drawCircle(Vec2 centre, float radius, float angle, int segments, bool lineToCentre, float scaleX,
                     float scaleY) override;
 
-    // How much was drawn since the last beginFrame (tests and benchmarks read these).
+    // How much was drawn since the last beginFrame (tests and benchmarks read these): quads, the
+    // pixels they cover, and the pixels actually worked out (covered ones not hidden later).
     int quadsDrawn() const { return quadsDrawn_; }
-    long long pixelsTouched() const { return pixelsTouched_; }
+    long long pixelsTouched() const;
+    long long pixelsShaded() const;
+
+    // Holds drawing to a lower instruction set, 0 plain C++, 1 SSE2, 2 AVX2 (the environment
+    // variable TAMSK_SIMD sets the start value), so that checks can compare them; returns the
+    // level the processor allows.
+    static int setSimdLimit(int level);
+
+    // Texture2D calls this before its pixels change or go: queued drawing reading them is finished.
+    static void textureChanging(const Texture2D* texture);
 
 private:
+    struct Queue;
     void texturedQuad(const Texture2D& tex, const Quad& q);
+    void flush();
+    void settle() const { const_cast<SoftwareRenderer*>(this)->flush(); }
+    void dropQueue();
     void fillPolygonSolid(const double* xs, const double* ys, int n, uint32_t rgba);
     void linePixels(double x0, double y0, double x1, double y1, uint32_t rgba, bool skipFirst, bool skipLast);
     void blendPixelStraight(int x, int yUp, uint32_t rgba);
 
     std::vector<uint32_t> fb_;
-    // Working rows of the quad rasteriser, kept between draws so frames allocate nothing.
-    std::vector<int32_t> spanIndex_;
-    std::vector<uint8_t> spanFrac_;
-    std::vector<int32_t> spanBase_;
-    std::vector<uint32_t> spanRows_[2];
-    std::vector<uint16_t> spanRuns_[2];
+    std::unique_ptr<Queue> queue_; // queued draws and the working rows of the rasteriser
     Color4B clear_{0, 0, 0, 255};
     int quadsDrawn_ = 0;
     long long pixelsTouched_ = 0;
+    long long pixelsShaded_ = 0;
 };
 
 } // namespace plat

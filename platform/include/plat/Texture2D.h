@@ -9,9 +9,21 @@
 
 namespace plat {
 
+// A stretch [begin, end) of texels in one row.
+struct TexelRun {
+    int32_t begin, end;
+};
+
+// A stretch of texels that all hold one value (RGBA8 bytes as a little-endian word).
+struct FlatRun {
+    int32_t begin, end;
+    uint32_t value;
+};
+
 class Texture2D : public Ref {
 public:
     Texture2D() = default;
+    ~Texture2D() override;
     // Takes premultiplied RGBA8 pixels, width * height * 4 bytes.
     bool initWithPixels(int width, int height, std::vector<uint8_t> pixels);
 
@@ -19,11 +31,38 @@ public:
     int getPixelsHigh() const { return height_; }
     const uint8_t* data() const { return pixels_.data(); }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
+    // The stretches of fully opaque texels of a row, left to right (renderers skip what they
+    // hide). Worked out for the whole picture on first use, with the flat runs below; count 0 for
+    // a row outside the picture.
+    const TexelRun* opaqueRuns(int row, int& count) const {
+        count = 0;
+        if (row < 0 || row >= height_) return nullptr;
+        if (runRows_.empty()) findRuns();
+        const uint32_t first = runRows_[static_cast<size_t>(row)];
+        count = static_cast<int>(runRows_[static_cast<size_t>(row) + 1] - first);
+        return runs_.data() + first;
+    }
+    // The stretches of a row, left to right, of at least kFlatRun texels holding one value.
+    static constexpr int kFlatRun = 4;
+    const FlatRun* flatRuns(int row, int& count) const {
+        count = 0;
+        if (row < 0 || row >= height_) return nullptr;
+        if (runRows_.empty()) findRuns();
+        const uint32_t first = flatRows_[static_cast<size_t>(row)];
+        count = static_cast<int>(flatRows_[static_cast<size_t>(row) + 1] - first);
+        return flats_.data() + first;
+    }
 
 private:
+    void findRuns() const;
+
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;
+    mutable std::vector<uint32_t> runRows_; // per row its first run, then the end; empty until asked
+    mutable std::vector<TexelRun> runs_;
+    mutable std::vector<uint32_t> flatRows_;
+    mutable std::vector<FlatRun> flats_;
 };
 
 } // namespace plat

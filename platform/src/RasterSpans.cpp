@@ -1,0 +1,508 @@
+// RasterSpans.cpp: the pixel kernels of textured quads: per-pixel bilinear rows for turned quads,
+// and filtered rows for quads that keep one texture row along a framebuffer row, in plain C++,
+// SSE2 and AVX2 (chosen at run time), all giving the same pixels.
+#include "RasterSpans.h"
+
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace plat::raster {
+
+namespace {
+
+// Rounded x / 255 for x up to 255 * 255, in both 16-bit lanes of a 0x00XX00XX word.
+inline uint32_t div255Lanes(uint32_t x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// Every channel times m / 255 (one multiplier for all four: a grey fade).
+inline uint32_t scaleAll(uint32_t c, uint32_t m) {
+    return div255Lanes((c & 0x00FF00FFu) * m) | (div255Lanes(((c >> 8) & 0x00FF00FFu) * m) << 8);
+}
+
+// Premultiplied source over destination. The source must have no channel above its alpha, which
+// holds for premultiplied texels times a tint whose colour channels do not exceed its alpha.
+inline uint32_t over(uint32_t s, uint32_t d) {
+    const uint32_t sa = s >> 24;
+    if (sa == 255) return s;
+    if (s == 0) return d;
+    return s + scaleAll(d, 255 - sa);
+}
+
+
+template <Tint M>
+inline void put(uint32_t* dst, uint32_t texel, const TintInfo& tint) {
+    if (M == Tint::White) {
+        *dst = over(texel, *dst);
+    } else if (M == Tint::Grey) {
+        *dst = over(scaleAll(texel, tint.t[3]), *dst);
+    } else if (M == Tint::Colour) {
+        *dst = over(tintChannels(texel, tint.t), *dst);
+    } else {
+        *dst = overSaturating(tintChannels(texel, tint.t), *dst);
+    }
+}
+
+
+template <Tint M>
+void spanRow(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
+                 const TintInfo& tint) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (tex.w >= 2 && simdLevel() >= 1) {
+        // The same arithmetic as TexView::bilinear, reading each row's two texels as one pair
+        // (moved inside at the edges, with the weight on the clamped texel).
+        const __m128i z = _mm_setzero_si128();
+        for (; i < n; ++i, s += ds, t += dt) {
+            const int64_t sx = s >> 16, ty = t >> 16;
+            int64_t p = sx, f = (s >> 8) & 0xFF;
+            if (sx < 0) {
+                p = 0;
+                f = 0;
+            } else if (sx > tex.w - 2) {
+                p = tex.w - 2;
+                f = 256;
+            }
+            const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex.h - 1));
+            const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex.h - 1));
+            const int fy = y0 == y1 ? 0 : static_cast<int>((t >> 8) & 0xFF);
+            const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)), _mm_set1_epi16(static_cast<short>(f)));
+            __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y0) + p * 4)), z), w);
+            a = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
+            if (fy != 0) {
+                __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y1) + p * 4)), z), w);
+                b = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
+                a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                                 _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy)))), 8);
+            }
+            put<M>(dst + i, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))), tint);
+        }
+    }
+#endif
+    for (; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
+}
+
+#if defined(__SSE2__)
+inline __m128i lerp4(__m128i a, __m128i b, __m128i f, __m128i g) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, z), g), _mm_mullo_epi16(_mm_unpacklo_epi8(b, z), f)), 8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, z), g), _mm_mullo_epi16(_mm_unpackhi_epi8(b, z), f)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Rounded x / 255 in every 16-bit lane (x up to 255 * 255).
+inline __m128i div255x8(__m128i x) {
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline __m128i tint4(__m128i s, __m128i t16) {
+    const __m128i z = _mm_setzero_si128();
+    const __m128i lo = div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(s, z), t16));
+    const __m128i hi = div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(s, z), t16));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Premultiplied source over destination, clamping like overSaturating.
+inline __m128i over4(__m128i s, __m128i d) {
+    const __m128i z = _mm_setzero_si128(), k255 = _mm_set1_epi16(255);
+    const __m128i slo = _mm_unpacklo_epi8(s, z), shi = _mm_unpackhi_epi8(s, z);
+    const __m128i ilo = _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m128i ihi = _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    const __m128i lo = _mm_add_epi16(slo, div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ilo)));
+    const __m128i hi = _mm_add_epi16(shi, div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), ihi)));
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same blend eight pixels at a time where the processor has AVX2 (chosen at run time; the
+// results are identical to the four-pixel path). Unpacking and packing stay within 128-bit lanes,
+// so pixels keep their order.
+#define TAMSK_AVX2 __attribute__((target("avx2")))
+TAMSK_AVX2 inline __m256i div255x16(__m256i x) {
+    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// Premultiplied source over destination, clamping like overSaturating.
+TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
+    const __m256i z = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+    const __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
+    const __m256i ilo = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m256i ihi = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+    const __m256i lo = _mm256_add_epi16(slo, div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), ilo)));
+    const __m256i hi = _mm256_add_epi16(shi, div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), ihi)));
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// ra / rb: per block of eight, where the run of blocks holding one texel value throughout that
+// starts there ends (a block index), or 0 (see filterAvx2). Such runs need none of the filter
+// arithmetic, which would give that value back: opaque ones fill, clear ones are skipped.
+template <bool Runs>
+// Columns [begin, n) of a row whose column 0 is dst; begin is a multiple of eight.
+TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
+                          bool white, const uint16_t* ra, const uint16_t* rb) {
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i f = _mm256_set1_epi16(static_cast<short>(fy)), g = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
+    const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Eight pixels from column i into out; returns how many columns it did (a run may do more).
+    auto block = [&](__m256i* out, int i, int blk, int whole) TAMSK_AVX2 -> int {
+        __m256i src;
+        if (Runs && ra[blk] != 0 && rb[blk] != 0 && a[i] == b[i]) {
+            const int end = std::max(i + 8, std::min(static_cast<int>(std::min(ra[blk], rb[blk])) * 8, whole));
+            uint32_t c = a[i];
+            if (!white) c = tintChannels(c, t);
+            const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
+            if ((c >> 24) == 255) {
+                for (int k = 0; k < end - i; k += 8) _mm256_storeu_si256(out + k / 8, v);
+            } else if (c != 0) {
+                for (int k = 0; k < end - i; k += 8) _mm256_storeu_si256(out + k / 8, overAvx2(v, _mm256_loadu_si256(out + k / 8)));
+            }
+            return end - i;
+        }
+        src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+        if (fy != 0) {
+            const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+            const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), g),
+                                                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(o, z), f)), 8);
+            const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), g),
+                                                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(o, z), f)), 8);
+            src = _mm256_packus_epi16(lo, hi);
+        }
+        if (!white) {
+            const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), t16));
+            const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
+            src = _mm256_packus_epi16(lo, hi);
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1)
+            _mm256_storeu_si256(out, src);
+        else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) != -1)
+            _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
+        return 8;
+    };
+    const int whole = begin + ((n - begin) & ~7);
+    int i = begin;
+    while (i < whole) i += block(reinterpret_cast<__m256i*>(dst + i), i, i / 8, whole);
+    if (i < n) {
+        // The last few pixels through a block of eight on the side (the source rows are padded):
+        // the same arithmetic as the scalar tail, saturation included.
+        uint32_t tmp[8];
+        const int r = n - i;
+        std::memcpy(tmp, dst + i, sizeof(uint32_t) * r);
+        block(reinterpret_cast<__m256i*>(tmp), i, i / 8, i + 8);
+        std::memcpy(dst + i, tmp, sizeof(uint32_t) * r);
+    }
+}
+
+
+// Eight columns of one texture row filtered along x per step. Where a block's texels lie within
+// eight neighbours (any magnification) one load and two lane permutes fetch them; elsewhere two
+// gathers do. Each column's pair of weights (256 - f, f) multiplies its two texels in one
+// multiply-add of bytes: the texels offset by -128 to fit its signed operand, which the sum's
+// +32768 undoes; f = 0 is (128, 128) on two equal texels. Writes whole blocks: the column tables
+// and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd). Marks
+// the runs of blocks of one texel value in uniform (see blendAvx2; a run ends at blockEnd at the
+// latest) and says whether there were any.
+TAMSK_AVX2 bool filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left, const int32_t* right,
+                           const uint8_t* weights, const int32_t* base, uint16_t* uniform) {
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
+    // Column k's weight pair into the four channels of its pixel, as unpacklo / unpackhi lay them.
+    const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
+                                            8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
+    const __m256i pickHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
+                                            12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
+    const int* texels = reinterpret_cast<const int*>(src);
+    // Runs of equal blocks are numbered as they close: every block of one gets the block index
+    // where it ends.
+    bool any = false;
+    int runStart = -1;
+    uint32_t runValue = 0;
+    auto close = [uniform](int start, int end) {
+        for (int k = start; k < end; ++k) uniform[k] = static_cast<uint16_t>(end);
+    };
+    int blk = blockBegin;
+    for (int i = blockBegin * 8; blk < blockEnd; i += 8, ++blk) {
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
+        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
+        __m256i a, b;
+        if (base[blk] >= 0) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(base[blk]) * 4));
+            // Eight equal texels (a clear or solid stretch): every column reads that value.
+            const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(v));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, first)) == -1) {
+                const uint32_t value = static_cast<uint32_t>(_mm256_cvtsi256_si32(v));
+                if (runStart < 0 || value != runValue) {
+                    if (runStart >= 0) close(runStart, blk);
+                    runStart = blk;
+                    runValue = value;
+                }
+                any = true;
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), first);
+                continue;
+            }
+            const __m256i o = _mm256_set1_epi32(base[blk]), vb = _mm256_xor_si256(v, bias);
+            a = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(l, o));
+            b = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(r, o));
+        } else {
+            a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, l, 4), bias);
+            b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, r, 4), bias);
+        }
+        if (runStart >= 0) {
+            close(runStart, blk);
+            runStart = -1;
+        }
+        uniform[blk] = 0;
+        const __m256i w = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * i)));
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickLo), _mm256_unpacklo_epi8(a, b)), unbias), 8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickHi), _mm256_unpackhi_epi8(a, b)), unbias), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    if (runStart >= 0) close(runStart, blk);
+    return any;
+}
+#endif
+
+// 0: plain C++, 1: SSE2, 2: AVX2; the best the processor has, unless TAMSK_SIMD asks for less
+// (so that tests can hold every path to the same pixels).
+} // namespace
+
+namespace {
+int& simdLimit() {
+    static int limit = [] {
+        if (const char* e = std::getenv("TAMSK_SIMD"))
+            if (e[0] >= '0' && e[0] <= '2') return e[0] - '0';
+        return 2;
+    }();
+    return limit;
+}
+
+int bestSimd() {
+    static const int best = [] {
+        int l = 0;
+#if defined(__SSE2__)
+        l = 1;
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (__builtin_cpu_supports("avx2")) l = 2;
+#endif
+        return l;
+    }();
+    return best;
+}
+} // namespace
+
+int simdLevel() {
+    return std::min(bestSimd(), simdLimit());
+}
+
+int setSimdLimit(int level) {
+    simdLimit() = std::clamp(level, 0, 2);
+    return simdLevel();
+}
+
+void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
+                 const TintInfo& tint) {
+    switch (tint.mode) {
+    case Tint::White: spanRow<Tint::White>(dst, n, s, t, ds, dt, tex, tint); break;
+    case Tint::Grey: spanRow<Tint::Grey>(dst, n, s, t, ds, dt, tex, tint); break;
+    case Tint::Colour: spanRow<Tint::Colour>(dst, n, s, t, ds, dt, tex, tint); break;
+    case Tint::Saturating: spanRow<Tint::Saturating>(dst, n, s, t, ds, dt, tex, tint); break;
+    }
+}
+
+namespace {
+
+// Columns [begin, end) of the blend of two filtered rows with weight fy, tinted, over dst.
+void blendRows(uint32_t* dst, int begin, int end, const uint32_t* a, const uint32_t* b, uint32_t fy,
+               const TintInfo& tint, const uint16_t* ra, const uint16_t* rb, bool runs) {
+    const bool white = tint.mode == Tint::White;
+    int i = begin;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (simdLevel() >= 2) {
+        if (runs) blendAvx2<true>(dst, begin, end, a, b, fy, tint.t, white, ra, rb);
+        else blendAvx2<false>(dst, begin, end, a, b, fy, tint.t, white, ra, rb);
+        return;
+    }
+#else
+    (void)ra; (void)rb; (void)runs;
+#endif
+#if defined(__SSE2__)
+    if (simdLevel() >= 1) {
+        const __m128i f = _mm_set1_epi16(static_cast<short>(fy)), g = _mm_set1_epi16(static_cast<short>(256 - fy));
+        const __m128i t16 = _mm_setr_epi16(short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]),
+                                           short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]));
+        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; i + 4 <= end; i += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            if (fy != 0) src = lerp4(src, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), f, g);
+            if (!white) src = tint4(src, t16);
+            const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(src, alphaBytes), alphaBytes);
+            if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), src);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(src, _mm_setzero_si128())) == 0xFFFF) continue;
+            __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(d, over4(src, _mm_loadu_si128(d)));
+        }
+    }
+#endif
+    for (; i < end; ++i) {
+        uint32_t src = fy != 0 ? lerp(a[i], b[i], fy) : a[i];
+        if (!white) src = tintChannels(src, tint.t);
+        dst[i] = overSaturating(src, dst[i]);
+    }
+}
+
+} // namespace
+
+AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width) : tex_(tex), k_(scratch) {
+    // Room for whole blocks of eight past the widest row.
+    const size_t w = static_cast<size_t>(width < 0 ? 0 : width) + 8;
+    if (k_.frac.size() < 3 * w) {
+        k_.index.resize(2 * w);
+        k_.frac.resize(3 * w); // f per column, then the weight pairs
+        k_.base.resize(w / 8 + 1);
+        for (int k = 0; k < 2; ++k) {
+            k_.rows[k].resize(w);
+            k_.runs[k].resize(w / 8 + 1);
+        }
+    }
+    cap_ = k_.frac.size() / 3;
+}
+
+// The column tables for n columns from s in steps of ds, padded to whole blocks by repeating the
+// last column.
+void AxisSpans::setColumns(int n, int64_t s, int64_t ds) {
+    if (n > static_cast<int>(cap_) - 8) n = static_cast<int>(cap_) - 8;
+    if (n == n_ && s == s_ && ds == ds_) return;
+    n_ = n;
+    s_ = s;
+    ds_ = ds;
+    slotY_[0] = slotY_[1] = -1;
+    int32_t* left = k_.index.data();
+    int32_t* right = left + cap_;
+    uint8_t* frac = k_.frac.data();
+    uint8_t* pairs = frac + cap_;
+    const int padded = (n_ + 7) & ~7;
+    int64_t v = s_;
+    for (int i = 0; i < padded; ++i) {
+        if (i < n_) {
+            tex_.columnAt(v, left[i], right[i], frac[i]);
+            v += ds_;
+        } else {
+            left[i] = left[n_ - 1];
+            right[i] = right[n_ - 1];
+            frac[i] = frac[n_ - 1];
+        }
+        pairs[2 * i] = static_cast<uint8_t>(frac[i] == 0 ? 128 : 256 - frac[i]);
+        pairs[2 * i + 1] = static_cast<uint8_t>(frac[i] == 0 ? 128 : frac[i]);
+    }
+    for (int i = 0; i < padded; i += 8) {
+        int32_t lo = left[i], hi = right[i];
+        for (int k = 0; k < 8; ++k) {
+            lo = std::min(lo, left[i + k]);
+            hi = std::max(hi, right[i + k]);
+        }
+        int32_t b = -1;
+        if (tex_.w >= 8 && hi - lo <= 7) b = std::min(lo, tex_.w - 8);
+        k_.base[i / 8] = b;
+    }
+}
+
+void AxisSpans::draw(uint32_t* dst, int begin, int end, int64_t t, const TintInfo& tint) {
+    begin = std::max(begin, 0) & ~7;
+    end = std::min(end, n_);
+    if (begin >= end) return;
+    int y0, y1;
+    uint32_t fy;
+    tex_.rowsAt(t, y0, y1, fy);
+    const bool two = fy != 0;
+    const int ka = filtered(y0, two ? y1 : -1, begin, end);
+    const int kb = two ? filtered(y1, y0, begin, end) : ka;
+    blendRows(dst, begin, end, k_.rows[ka].data(), k_.rows[kb].data(), fy, tint, k_.runs[ka].data(),
+              k_.runs[kb].data(), hasRuns_[ka] && hasRuns_[kb]);
+}
+
+// Texture row y filtered along x over at least the blocks holding columns [begin, end), kept in
+// one of two slots (never in the slot holding keep); returns the slot. A slot holds one stretch
+// of filtered blocks and grows it as rows ask for more.
+int AxisSpans::filtered(int y, int keep, int begin, int end) {
+    const int lo = begin / 8, hi = (end + 7) / 8;
+    int k = -1;
+    for (int c = 0; c < 2; ++c)
+        if (slotY_[c] == y) k = c;
+    if (k < 0) {
+        k = slotY_[0] == keep ? 1 : 0;
+        slotY_[k] = y;
+        hasRuns_[k] = false;
+        filterRange(k, y, lo, hi);
+        slotLo_[k] = lo;
+        slotHi_[k] = hi;
+        return k;
+    }
+    if (lo < slotLo_[k]) {
+        filterRange(k, y, lo, slotLo_[k]);
+        slotLo_[k] = lo;
+    }
+    if (hi > slotHi_[k]) {
+        filterRange(k, y, slotHi_[k], hi);
+        slotHi_[k] = hi;
+    }
+    return k;
+}
+
+void AxisSpans::filterRange(int slot, int y, int blockBegin, int blockEnd) {
+    uint32_t* out = k_.rows[slot].data();
+    const uint8_t* src = tex_.row(y);
+    const int32_t* left = k_.index.data();
+    const int32_t* right = left + cap_;
+    const uint8_t* frac = k_.frac.data();
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (simdLevel() >= 2) {
+        // Block numbers are kept in 16 bits; wider rows do without runs.
+        const bool runs = filterAvx2(out, blockBegin, blockEnd, src, left, right, frac + cap_, k_.base.data(),
+                                     k_.runs[slot].data());
+        hasRuns_[slot] = hasRuns_[slot] || (runs && (n_ + 7) / 8 < 0xFFFF);
+        return;
+    }
+#endif
+    int i = blockBegin * 8;
+    const int end = std::min(blockEnd * 8, n_);
+#if defined(__SSE2__)
+    if (simdLevel() >= 1) {
+        const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+        auto two = [&](int j) {
+            const __m128i a = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(src + left[j] * 4))),
+                                                                   _mm_cvtsi32_si128(static_cast<int>(load32(src + left[j + 1] * 4)))), z);
+            const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(src + right[j] * 4))),
+                                                                   _mm_cvtsi32_si128(static_cast<int>(load32(src + right[j + 1] * 4)))), z);
+            const __m128i f = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(frac[j])),
+                                                 _mm_set1_epi16(static_cast<short>(frac[j + 1])));
+            return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_sub_epi16(k256, f)), _mm_mullo_epi16(b, f)), 8);
+        };
+        for (; i + 4 <= end; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(two(i), two(i + 2)));
+    }
+#endif
+    for (; i < end; ++i) {
+        const uint32_t a = load32(src + left[i] * 4);
+        out[i] = frac[i] == 0 ? a : lerp(a, load32(src + right[i] * 4), frac[i]);
+    }
+}
+
+} // namespace plat::raster

@@ -193,6 +193,26 @@ const BadSource CASES[] = {
          s.put("anims/14.json", j);
      },
      "anims/14.json: /sheets/1: sheet 15 has no source sheets/15.json"},
+    // Level layouts the scope could not play: posts the aim never reaches, figures inside each other.
+    {"posts only at the map's edges",
+     [](const SourceCopy& s) {
+         Json j = s.json("levelart/levels.json");
+         j["levels"][0]["platforms"] = Json::parse(R"([{"kind": "ground", "x": 0, "w": 1000, "y": 520, "enemies": 3},
+             {"kind": "roof", "x": 40, "w": 920, "y": 320, "enemies": 0}])");
+         s.put("levelart/levels.json", j);
+     },
+     "levelart/levels.json: /levels/0: platform 0 has no room to stand within the scope's reach (60 to 940): taller "
+     "buildings or the map's edge cover it"},
+    {"posts crowded into a gap",
+     [](const SourceCopy& s) {
+         Json j = s.json("levelart/levels.json");
+         j["levels"][0]["platforms"] = Json::parse(R"([{"kind": "ground", "x": 0, "w": 1000, "y": 520, "enemies": 3},
+             {"kind": "roof", "x": 0, "w": 480, "y": 320, "enemies": 0},
+             {"kind": "roof", "x": 560, "w": 440, "y": 320, "enemies": 0}])");
+         s.put("levelart/levels.json", j);
+     },
+     "levelart/levels.json: /levels/0: platform 0: 3 posts leave 18 pixels between figures on the stretch from 480 "
+     "to 560; they need 28 (fewer enemies or more free room)"},
     {"UI layout without the game's forms",
      [](const SourceCopy& s) {
          Json j = s.json("ui/layout.json");

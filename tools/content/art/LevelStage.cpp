@@ -198,6 +198,8 @@ std::vector<std::pair<int, int>> freeSpans(const Platform& p, const std::vector<
 constexpr int SCOPE_REACH_LEFT = 60;
 constexpr int SCOPE_REACH_RIGHT = MAP_W - 60;
 
+constexpr int MIN_POST_SPACING = 28;
+
 std::vector<std::pair<int, int>> withinScope(const std::vector<std::pair<int, int>>& spans) {
     std::vector<std::pair<int, int>> out;
     for (auto [sx, sw] : spans) {
@@ -259,6 +261,13 @@ SceneOut actorsOf(const LevelLayout& L, const Looks& looks, int level, bool chal
         for (size_t q = 0; q < spans.size(); ++q) {
             if (per[q] == 0) continue;
             double step = (spans[q].second - 24.0) / per[q];
+            // Closer posts would draw the figures inside each other.
+            if (per[q] > 1 && step < MIN_POST_SPACING)
+                problem = "platform " + std::to_string(pi) + ": " + std::to_string(n) + " posts" +
+                          (challenge ? " (with the challenge's extra one)" : "") + " leave " +
+                          std::to_string(static_cast<int>(step)) + " pixels between figures on the stretch from " +
+                          std::to_string(spans[q].first) + " to " + std::to_string(spans[q].first + spans[q].second) +
+                          "; they need " + std::to_string(MIN_POST_SPACING) + " (fewer enemies or more free room)";
             int patrol = std::max(0, std::min(90, static_cast<int>(step / 2) - 12));
             for (int j = 0; j < per[q]; ++j) posts.push_back({static_cast<int>(spans[q].first + 12 + step * (j + 0.5)), patrol});
         }

@@ -145,34 +145,17 @@ TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
     return _mm256_packus_epi16(lo, hi);
 }
 
-// ra / rb: per block of eight, where the run of blocks holding one texel value throughout that
-// starts there ends (a block index), or 0 (see filterAvx2). Such runs need none of the filter
-// arithmetic, which would give that value back: opaque ones fill, clear ones are skipped.
-template <bool Runs>
 // Columns [begin, n) of a row whose column 0 is dst; begin is a multiple of eight.
-TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy, const unsigned t[4],
-                          bool white, const uint16_t* ra, const uint16_t* rb) {
+TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy,
+                          const unsigned t[4], bool white) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i f = _mm256_set1_epi16(static_cast<short>(fy)), g = _mm256_set1_epi16(static_cast<short>(256 - fy));
     const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
     const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    // Eight pixels from column i into out; returns how many columns it did (a run may do more).
-    auto block = [&](__m256i* out, int i, int blk, int whole) TAMSK_AVX2 -> int {
-        __m256i src;
-        if (Runs && ra[blk] != 0 && rb[blk] != 0 && a[i] == b[i]) {
-            const int end = std::max(i + 8, std::min(static_cast<int>(std::min(ra[blk], rb[blk])) * 8, whole));
-            uint32_t c = a[i];
-            if (!white) c = tintChannels(c, t);
-            const __m256i v = _mm256_set1_epi32(static_cast<int>(c));
-            if ((c >> 24) == 255) {
-                for (int k = 0; k < end - i; k += 8) _mm256_storeu_si256(out + k / 8, v);
-            } else if (c != 0) {
-                for (int k = 0; k < end - i; k += 8) _mm256_storeu_si256(out + k / 8, overAvx2(v, _mm256_loadu_si256(out + k / 8)));
-            }
-            return end - i;
-        }
-        src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    // Eight pixels from column i into out.
+    auto block = [&](__m256i* out, int i) TAMSK_AVX2 {
+        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         if (fy != 0) {
             const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
             const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), g),
@@ -190,33 +173,35 @@ TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, co
             _mm256_storeu_si256(out, src);
         else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) != -1)
             _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
-        return 8;
     };
-    const int whole = begin + ((n - begin) & ~7);
     int i = begin;
-    while (i < whole) i += block(reinterpret_cast<__m256i*>(dst + i), i, i / 8, whole);
+    for (; i + 8 <= n; i += 8) block(reinterpret_cast<__m256i*>(dst + i), i);
     if (i < n) {
         // The last few pixels through a block of eight on the side (the source rows are padded):
         // the same arithmetic as the scalar tail, saturation included.
         uint32_t tmp[8];
         const int r = n - i;
         std::memcpy(tmp, dst + i, sizeof(uint32_t) * r);
-        block(reinterpret_cast<__m256i*>(tmp), i, i / 8, i + 8);
+        block(reinterpret_cast<__m256i*>(tmp), i);
         std::memcpy(dst + i, tmp, sizeof(uint32_t) * r);
     }
 }
 
+TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+    for (; i < n; ++i) dst[i] = value;
+}
 
 // Eight columns of one texture row filtered along x per step. Where a block's texels lie within
 // eight neighbours (any magnification) one load and two lane permutes fetch them; elsewhere two
 // gathers do. Each column's pair of weights (256 - f, f) multiplies its two texels in one
 // multiply-add of bytes: the texels offset by -128 to fit its signed operand, which the sum's
 // +32768 undoes; f = 0 is (128, 128) on two equal texels. Writes whole blocks: the column tables
-// and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd). Marks
-// the runs of blocks of one texel value in uniform (see blendAvx2; a run ends at blockEnd at the
-// latest) and says whether there were any.
-TAMSK_AVX2 bool filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left, const int32_t* right,
-                           const uint8_t* weights, const int32_t* base, uint16_t* uniform) {
+// and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd).
+TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
+                           const int32_t* right, const uint8_t* weights, const int32_t* base) {
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
     // Column k's weight pair into the four channels of its pixel, as unpacklo / unpackhi lay them.
     const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
@@ -224,34 +209,13 @@ TAMSK_AVX2 bool filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
     const __m256i pickHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
                                             12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
     const int* texels = reinterpret_cast<const int*>(src);
-    // Runs of equal blocks are numbered as they close: every block of one gets the block index
-    // where it ends.
-    bool any = false;
-    int runStart = -1;
-    uint32_t runValue = 0;
-    auto close = [uniform](int start, int end) {
-        for (int k = start; k < end; ++k) uniform[k] = static_cast<uint16_t>(end);
-    };
-    int blk = blockBegin;
-    for (int i = blockBegin * 8; blk < blockEnd; i += 8, ++blk) {
+    for (int blk = blockBegin; blk < blockEnd; ++blk) {
+        const int i = blk * 8;
         const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
         const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
         __m256i a, b;
         if (base[blk] >= 0) {
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(base[blk]) * 4));
-            // Eight equal texels (a clear or solid stretch): every column reads that value.
-            const __m256i first = _mm256_broadcastd_epi32(_mm256_castsi256_si128(v));
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(v, first)) == -1) {
-                const uint32_t value = static_cast<uint32_t>(_mm256_cvtsi256_si32(v));
-                if (runStart < 0 || value != runValue) {
-                    if (runStart >= 0) close(runStart, blk);
-                    runStart = blk;
-                    runValue = value;
-                }
-                any = true;
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), first);
-                continue;
-            }
             const __m256i o = _mm256_set1_epi32(base[blk]), vb = _mm256_xor_si256(v, bias);
             a = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(l, o));
             b = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(r, o));
@@ -259,11 +223,6 @@ TAMSK_AVX2 bool filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
             a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, l, 4), bias);
             b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, r, 4), bias);
         }
-        if (runStart >= 0) {
-            close(runStart, blk);
-            runStart = -1;
-        }
-        uniform[blk] = 0;
         const __m256i w = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * i)));
         const __m256i lo = _mm256_srli_epi16(
             _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickLo), _mm256_unpacklo_epi8(a, b)), unbias), 8);
@@ -271,8 +230,6 @@ TAMSK_AVX2 bool filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
             _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickHi), _mm256_unpackhi_epi8(a, b)), unbias), 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
     }
-    if (runStart >= 0) close(runStart, blk);
-    return any;
 }
 #endif
 
@@ -327,21 +284,20 @@ void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t
 namespace {
 
 // Columns [begin, end) of the blend of two filtered rows with weight fy, tinted, over dst.
-void blendRows(uint32_t* dst, int begin, int end, const uint32_t* a, const uint32_t* b, uint32_t fy,
-               const TintInfo& tint, const uint16_t* ra, const uint16_t* rb, bool runs) {
+void blendRows(int level, uint32_t* dst, int begin, int end, const uint32_t* a, const uint32_t* b, uint32_t fy,
+               const TintInfo& tint) {
     const bool white = tint.mode == Tint::White;
     int i = begin;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (simdLevel() >= 2) {
-        if (runs) blendAvx2<true>(dst, begin, end, a, b, fy, tint.t, white, ra, rb);
-        else blendAvx2<false>(dst, begin, end, a, b, fy, tint.t, white, ra, rb);
+    if (level >= 2) {
+        blendAvx2(dst, begin, end, a, b, fy, tint.t, white);
         return;
     }
 #else
-    (void)ra; (void)rb; (void)runs;
+    (void)level;
 #endif
 #if defined(__SSE2__)
-    if (simdLevel() >= 1) {
+    if (level >= 1) {
         const __m128i f = _mm_set1_epi16(static_cast<short>(fy)), g = _mm_set1_epi16(static_cast<short>(256 - fy));
         const __m128i t16 = _mm_setr_epi16(short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]),
                                            short(tint.t[0]), short(tint.t[1]), short(tint.t[2]), short(tint.t[3]));
@@ -370,17 +326,23 @@ void blendRows(uint32_t* dst, int begin, int end, const uint32_t* a, const uint3
 
 } // namespace
 
-AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width) : tex_(tex), k_(scratch) {
+void fillPixels(uint32_t* dst, int n, uint32_t value) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (simdLevel() >= 2) return fillAvx2(dst, n, value);
+#endif
+    std::fill(dst, dst + n, value);
+}
+
+AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
+    : tex_(tex), k_(scratch), level_(simdLevel()) {
     // Room for whole blocks of eight past the widest row.
     const size_t w = static_cast<size_t>(width < 0 ? 0 : width) + 8;
     if (k_.frac.size() < 3 * w) {
         k_.index.resize(2 * w);
         k_.frac.resize(3 * w); // f per column, then the weight pairs
         k_.base.resize(w / 8 + 1);
-        for (int k = 0; k < 2; ++k) {
-            k_.rows[k].resize(w);
-            k_.runs[k].resize(w / 8 + 1);
-        }
+        k_.rows[0].resize(w);
+        k_.rows[1].resize(w);
     }
     cap_ = k_.frac.size() / 3;
 }
@@ -434,8 +396,7 @@ void AxisSpans::draw(uint32_t* dst, int begin, int end, int64_t t, const TintInf
     const bool two = fy != 0;
     const int ka = filtered(y0, two ? y1 : -1, begin, end);
     const int kb = two ? filtered(y1, y0, begin, end) : ka;
-    blendRows(dst, begin, end, k_.rows[ka].data(), k_.rows[kb].data(), fy, tint, k_.runs[ka].data(),
-              k_.runs[kb].data(), hasRuns_[ka] && hasRuns_[kb]);
+    blendRows(level_, dst, begin, end, k_.rows[ka].data(), k_.rows[kb].data(), fy, tint);
 }
 
 // Texture row y filtered along x over at least the blocks holding columns [begin, end), kept in
@@ -449,7 +410,6 @@ int AxisSpans::filtered(int y, int keep, int begin, int end) {
     if (k < 0) {
         k = slotY_[0] == keep ? 1 : 0;
         slotY_[k] = y;
-        hasRuns_[k] = false;
         filterRange(k, y, lo, hi);
         slotLo_[k] = lo;
         slotHi_[k] = hi;
@@ -473,18 +433,15 @@ void AxisSpans::filterRange(int slot, int y, int blockBegin, int blockEnd) {
     const int32_t* right = left + cap_;
     const uint8_t* frac = k_.frac.data();
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (simdLevel() >= 2) {
-        // Block numbers are kept in 16 bits; wider rows do without runs.
-        const bool runs = filterAvx2(out, blockBegin, blockEnd, src, left, right, frac + cap_, k_.base.data(),
-                                     k_.runs[slot].data());
-        hasRuns_[slot] = hasRuns_[slot] || (runs && (n_ + 7) / 8 < 0xFFFF);
+    if (level_ >= 2) {
+        filterAvx2(out, blockBegin, blockEnd, src, left, right, frac + cap_, k_.base.data());
         return;
     }
 #endif
     int i = blockBegin * 8;
     const int end = std::min(blockEnd * 8, n_);
 #if defined(__SSE2__)
-    if (simdLevel() >= 1) {
+    if (level_ >= 1) {
         const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
         auto two = [&](int j) {
             const __m128i a = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(load32(src + left[j] * 4))),

@@ -77,13 +77,19 @@ inline int64_t fixed(double v) {
     if (v > 1e9) v = 1e9;
     if (v < -1e9) v = -1e9;
     // Rounded half away from zero, as llround does, without the library call: x - trunc(x) is
-    // exact at these magnitudes.
+    // exact at these magnitudes, and so is truncating through an integer.
     const double x = v * 65536.0;
-    double r = std::trunc(x);
+    double r = static_cast<double>(static_cast<int64_t>(x));
     const double d = x - r;
     if (d >= 0.5) r += 1;
     else if (d <= -0.5) r -= 1;
     return static_cast<int64_t>(r);
+}
+
+// The smallest integer not below x, for x well inside the range of int.
+inline int ceilSmall(double x) {
+    const int i = static_cast<int>(x);
+    return i < x ? i + 1 : i;
 }
 
 // Calls span(row counted from the bottom, first column, end column) for every row of pixel centres
@@ -113,10 +119,10 @@ void scanConvex(const double* xs, const double* ys, int n, int width, int height
         const int lo = ys[a] < ys[b] ? a : b, hi = lo == a ? b : a;
         edges[ne++] = Edge{xs[lo], ys[lo], (xs[hi] - xs[lo]) / (ys[hi] - ys[lo]), ys[b] > ys[a]};
     }
-    const double top = std::min(ymax, static_cast<double>(height) + 1);
-    const double bottom = std::max(ymin, -1.0);
-    const int j0 = std::max(0, static_cast<int>(std::ceil(bottom - 0.5)));
-    const int j1 = std::min(height, static_cast<int>(std::ceil(top - 0.5)));
+    const double top = std::clamp(ymax, -1.0, static_cast<double>(height) + 1);
+    const double bottom = std::clamp(ymin, -1.0, static_cast<double>(height) + 1);
+    const int j0 = std::max(0, ceilSmall(bottom - 0.5));
+    const int j1 = std::min(height, ceilSmall(top - 0.5));
     for (int j = j0; j < j1; ++j) {
         const double yc = j + 0.5;
         double xl = -1.0, xr = static_cast<double>(width) + 1;
@@ -126,8 +132,8 @@ void scanConvex(const double* xs, const double* ys, int n, int width, int height
             else xl = std::max(xl, x);
         }
         if (!(xl < xr)) continue;
-        const int i0 = std::max(0, static_cast<int>(std::ceil(xl - 0.5)));
-        const int i1 = std::min(width, static_cast<int>(std::ceil(xr - 0.5)));
+        const int i0 = std::max(0, ceilSmall(xl - 0.5));
+        const int i1 = std::min(width, ceilSmall(xr - 0.5));
         if (i0 < i1) span(j, i0, i1);
     }
 }
@@ -203,6 +209,9 @@ int setSimdLimit(int level);
 void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
                  const TintInfo& tint);
 
+// n pixels of one value.
+void fillPixels(uint32_t* dst, int n, uint32_t value);
+
 // Scratch rows of AxisSpans, kept by the renderer so that frames allocate nothing.
 struct AxisScratch {
     // Per column: the left and the right texel it reads (clamped to the texture, both the same at
@@ -212,7 +221,6 @@ struct AxisScratch {
     std::vector<uint8_t> frac;  // weights, then the weight pairs
     std::vector<int32_t> base;
     std::vector<uint32_t> rows[2];
-    std::vector<uint16_t> runs[2]; // per block of a filtered row, see filterAvx2
 };
 
 // Rows of a quad whose texture row does not change along a framebuffer row. Filtering separates:
@@ -236,12 +244,12 @@ private:
 
     const TexView& tex_;
     AxisScratch& k_;
+    int level_;
     size_t cap_ = 0;
     int n_ = -1;
     int64_t s_ = 0, ds_ = 0;
     int slotY_[2] = {-1, -1};
     int slotLo_[2] = {0, 0}, slotHi_[2] = {0, 0}; // filtered blocks of each slot
-    bool hasRuns_[2] = {false, false};
 };
 
 } // namespace plat::raster

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "RasterSpans.h"
@@ -103,6 +104,17 @@ struct SoftwareRenderer::Queue {
         uint32_t value;
     };
     std::vector<Flat> flats;
+    std::vector<Interval> opaque; // columns of a span reading only opaque texels
+    // What flats and opaque were worked out for: a span of a draw over two texture rows. The
+    // next row often reads the same ones.
+    struct Key {
+        size_t draw = SIZE_MAX;
+        int a = 0, b = 0, y0 = 0, y1 = 0;
+        int64_t s = 0;
+        bool operator==(const Key& o) const {
+            return draw == o.draw && a == o.a && b == o.b && y0 == o.y0 && y1 == o.y1 && s == o.s;
+        }
+    } flatsFor, opaqueFor;
     AxisScratch scratch;
 
     bool reads(const Texture2D* t) const {
@@ -278,6 +290,7 @@ void SoftwareRenderer::flush() {
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
     for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].clear();
     Q.parts.clear();
+    Q.flatsFor = Q.opaqueFor = Queue::Key{};
 
     // The columns [from, to) of a span of n columns from texture position s that read only texels
     // of [first, last) in their row: one stretch, as the texels read only move one way along the
@@ -317,14 +330,17 @@ void SoftwareRenderer::flush() {
     // Where an axis span reads texels of one value in both its rows, each column is that value
     // exactly (every path's filter gives back a constant): clear there adds nothing, opaque there
     // is a fill. Fills Q.flats with those column stretches, left to right.
-    auto findFlats = [&](const Queue::Draw& d, int a, int b, int64_t s, int64_t t) {
+    auto findFlats = [&](const Queue::Draw& d, size_t index, int a, int b, int64_t s, int64_t t) {
+        int y0, y1;
+        uint32_t fy;
+        d.tex.rowsAt(t, y0, y1, fy);
+        const Queue::Key key{index, a, b, y0, y1, s};
+        if (key == Q.flatsFor) return;
+        Q.flatsFor = key;
         Q.flats.clear();
         const int n = b - a;
         int lo, hi;
         texelRange(d, s, n, lo, hi);
-        int y0, y1;
-        uint32_t fy;
-        d.tex.rowsAt(t, y0, y1, fy);
         int n0 = 0, n1 = 0;
         const FlatRun* f0 = d.texture->flatRuns(y0, n0);
         const FlatRun* f1 = f0;
@@ -355,7 +371,7 @@ void SoftwareRenderer::flush() {
     // split where the texels are flat (see findFlats); the others start on a block of eight from
     // the span's start (drawing a pixel early that a later draw hides, or one the draw itself
     // fills or leaves, is harmless) and join parts that then meet.
-    auto addParts = [&](const Queue::Draw& d, int j, int a, int b, int64_t s, int64_t t) {
+    auto addParts = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) {
         const std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
         const size_t rowFirst = Q.parts.size();
         auto emit = [&](int from, int to) {
@@ -380,7 +396,7 @@ void SoftwareRenderer::flush() {
         auto show = [&](int from, int to) {
             if (from >= to) return;
             if (d.axis && !flatsFound) {
-                findFlats(d, a, b, s, t);
+                findFlats(d, index, a, b, s, t);
                 flatsFound = true;
             }
             if (!d.axis || Q.flats.empty()) return emit(from, to);
@@ -407,43 +423,49 @@ void SoftwareRenderer::flush() {
     };
 
     // The columns of span [a, b) on row j whose texels are all opaque, added to what is hidden.
-    auto hide = [&](const Queue::Draw& d, int j, int a, int b, int64_t s, int64_t t) {
-        const int n = b - a;
-        int lo, hi;
-        texelRange(d, s, n, lo, hi);
+    auto hide = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) {
+        std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
         int y0, y1;
         uint32_t fy;
         d.tex.rowsAt(t, y0, y1, fy);
-        int n0 = 0, n1 = 0;
-        const TexelRun* runs0 = d.texture->opaqueRuns(y0, n0);
-        const TexelRun* runs1 = runs0;
-        n1 = n0;
-        if (y1 != y0) runs1 = d.texture->opaqueRuns(y1, n1);
-        auto firstEndingAfter = [lo](const TexelRun* runs, int count) {
-            return static_cast<int>(std::partition_point(runs, runs + count, [lo](const TexelRun& r) { return r.end <= lo; }) - runs);
-        };
-        std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
-        for (int i = firstEndingAfter(runs0, n0), k = firstEndingAfter(runs1, n1); i < n0 && k < n1;) {
-            const int first = std::max(std::max(runs0[i].begin, runs1[k].begin), lo);
-            const int last = std::min(std::min(runs0[i].end, runs1[k].end), hi);
-            if (std::max(runs0[i].begin, runs1[k].begin) >= hi) break;
-            if (first <= lo && last >= hi) {
-                cover(row, a, b); // every column reads inside the run
-            } else if (first < last) {
-                int from, to;
-                columnsReading(d, s, n, first, last, from, to);
-                cover(row, a + from, a + to);
+        const Queue::Key key{index, a, b, y0, y1, s};
+        if (!(key == Q.opaqueFor)) {
+            Q.opaqueFor = key;
+            Q.opaque.clear();
+            const int n = b - a;
+            int lo, hi;
+            texelRange(d, s, n, lo, hi);
+            int n0 = 0, n1 = 0;
+            const TexelRun* runs0 = d.texture->opaqueRuns(y0, n0);
+            const TexelRun* runs1 = runs0;
+            n1 = n0;
+            if (y1 != y0) runs1 = d.texture->opaqueRuns(y1, n1);
+            auto firstEndingAfter = [lo](const TexelRun* runs, int count) {
+                return static_cast<int>(std::partition_point(runs, runs + count, [lo](const TexelRun& r) { return r.end <= lo; }) - runs);
+            };
+            for (int i = firstEndingAfter(runs0, n0), k = firstEndingAfter(runs1, n1); i < n0 && k < n1;) {
+                const int first = std::max(std::max(runs0[i].begin, runs1[k].begin), lo);
+                const int last = std::min(std::min(runs0[i].end, runs1[k].end), hi);
+                if (std::max(runs0[i].begin, runs1[k].begin) >= hi) break;
+                if (first <= lo && last >= hi) {
+                    Q.opaque.push_back(Interval{a, b}); // every column reads inside the run
+                } else if (first < last) {
+                    int from, to;
+                    columnsReading(d, s, n, first, last, from, to);
+                    if (from < to) Q.opaque.push_back(Interval{a + from, a + to});
+                }
+                if (runs0[i].end < runs1[k].end) ++i;
+                else ++k;
             }
-            if (runs0[i].end < runs1[k].end) ++i;
-            else ++k;
         }
+        for (const Interval& c : Q.opaque) cover(row, c.begin, c.end);
     };
 
     for (size_t k = Q.draws.size(); k-- > 0;) {
         Queue::Draw& d = Q.draws[k];
         d.first = Q.parts.size();
         if (d.kind == Queue::Kind::Clear) {
-            for (int j = 0; j < H; ++j) addParts(d, j, 0, W, 0, 0);
+            for (int j = 0; j < H; ++j) addParts(d, k, j, 0, W, 0, 0);
         } else {
             scanConvex(d.xs, d.ys, d.corners, W, H, [&](int j, int i0, int i1) {
                 pixelsTouched_ += i1 - i0;
@@ -454,9 +476,9 @@ void SoftwareRenderer::flush() {
                     t = fixed(d.T.at(xc, yc));
                 }
                 const size_t before = Q.parts.size();
-                addParts(d, j, i0, i1, s, t);
+                addParts(d, k, j, i0, i1, s, t);
                 // A span with nothing to show is hidden already: it cannot hide more.
-                if (d.opaque && Q.parts.size() > before) hide(d, j, i0, i1, s, t);
+                if (d.opaque && Q.parts.size() > before) hide(d, k, j, i0, i1, s, t);
             });
         }
         d.count = Q.parts.size() - d.first;
@@ -468,14 +490,14 @@ void SoftwareRenderer::flush() {
         if (d.kind == Queue::Kind::Clear) {
             for (; part != end; ++part) {
                 uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
-                std::fill(row + part->a, row + part->b, d.clearValue);
+                fillPixels(row + part->a, part->b - part->a, d.clearValue);
             }
         } else if (d.kind == Queue::Kind::Plane && d.axis) {
             AxisSpans axis(d.tex, Q.scratch, W);
             for (; part != end; ++part) {
                 uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W + part->start;
                 if (part->solid) {
-                    std::fill(row + (part->a - part->start), row + (part->b - part->start), part->value);
+                    fillPixels(row + (part->a - part->start), part->b - part->a, part->value);
                     continue;
                 }
                 axis.setColumns(part->n, part->s, d.ds);

@@ -387,8 +387,10 @@ void AxisSpans::setColumns(int n, int64_t s, int64_t ds) {
 }
 
 void AxisSpans::draw(uint32_t* dst, int begin, int end, int64_t t, const TintInfo& tint) {
+    // Whole blocks of eight where the row allows: every column of the row gets its own value, so
+    // widening within it changes nothing.
     begin = std::max(begin, 0) & ~7;
-    end = std::min(end, n_);
+    end = std::min((end + 7) & ~7, n_);
     if (begin >= end) return;
     int y0, y1;
     uint32_t fy;

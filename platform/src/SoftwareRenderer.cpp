@@ -19,11 +19,25 @@
 #include "plat/PngFile.h"
 #include "plat/Texture2D.h"
 
+// The per-row steps of the passes are small lambdas; inlining them matters at thousands of rows.
+#if defined(__GNUC__)
+#define TAMSK_INLINE __attribute__((always_inline))
+#else
+#define TAMSK_INLINE
+#endif
+
 namespace plat {
 
 using namespace raster;
 
 namespace {
+
+// Spans narrower than this are drawn whole: finding their flat stretches, or what they hide,
+// costs more than drawing them (small sprites and buttons); the map and the scope mask are wide.
+constexpr int kWideSpan = 128;
+
+// Off, every span is drawn whole (see setShortcuts).
+bool g_shortcuts = true;
 
 // A stretch [begin, end) of columns.
 struct Interval {
@@ -128,6 +142,10 @@ SoftwareRenderer::SoftwareRenderer() : queue_(std::make_unique<Queue>()) {}
 
 SoftwareRenderer::~SoftwareRenderer() {
     dropQueue();
+}
+
+void SoftwareRenderer::setShortcuts(bool on) {
+    g_shortcuts = on;
 }
 
 int SoftwareRenderer::setSimdLimit(int level) {
@@ -296,7 +314,7 @@ void SoftwareRenderer::flush() {
     // of [first, last) in their row: one stretch, as the texels read only move one way along the
     // span; from where the left texel reaches first to where the right one passes last - 1 (see
     // TexView::columnAt).
-    auto columnsReading = [](const Queue::Draw& d, int64_t s, int n, int first, int last, int& from, int& to) {
+    auto columnsReading = [](const Queue::Draw& d, int64_t s, int n, int first, int last, int& from, int& to) TAMSK_INLINE {
         from = to = 0;
         if (d.tex.w < 2 || d.ds == 0) {
             int32_t l, r;
@@ -318,7 +336,7 @@ void SoftwareRenderer::flush() {
     };
 
     // The texels [lo, hi) a span reads lie between those of its end columns.
-    auto texelRange = [](const Queue::Draw& d, int64_t s, int n, int& lo, int& hi) {
+    auto texelRange = [](const Queue::Draw& d, int64_t s, int n, int& lo, int& hi) TAMSK_INLINE {
         int32_t l0, r0, l1, r1;
         uint8_t f;
         d.tex.columnAt(s, l0, r0, f);
@@ -330,7 +348,7 @@ void SoftwareRenderer::flush() {
     // Where an axis span reads texels of one value in both its rows, each column is that value
     // exactly (every path's filter gives back a constant): clear there adds nothing, opaque there
     // is a fill. Fills Q.flats with those column stretches, left to right.
-    auto findFlats = [&](const Queue::Draw& d, size_t index, int a, int b, int64_t s, int64_t t) {
+    auto findFlats = [&](const Queue::Draw& d, size_t index, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
         int y0, y1;
         uint32_t fy;
         d.tex.rowsAt(t, y0, y1, fy);
@@ -371,10 +389,10 @@ void SoftwareRenderer::flush() {
     // split where the texels are flat (see findFlats); the others start on a block of eight from
     // the span's start (drawing a pixel early that a later draw hides, or one the draw itself
     // fills or leaves, is harmless) and join parts that then meet.
-    auto addParts = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) {
+    auto addParts = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
         const std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
         const size_t rowFirst = Q.parts.size();
-        auto emit = [&](int from, int to) {
+        auto emit = [&](int from, int to) TAMSK_INLINE {
             if (from >= to) return;
             if (d.axis) {
                 from = a + ((from - a) & ~7);
@@ -393,13 +411,15 @@ void SoftwareRenderer::flush() {
         // A shown stretch, less its flat stretches.
         size_t flat = 0;
         bool flatsFound = false;
-        auto show = [&](int from, int to) {
+        const bool wide = d.axis && b - a >= kWideSpan && g_shortcuts;
+        auto show = [&](int from, int to) TAMSK_INLINE {
             if (from >= to) return;
-            if (d.axis && !flatsFound) {
+            if (!wide) return emit(from, to);
+            if (!flatsFound) {
                 findFlats(d, index, a, b, s, t);
                 flatsFound = true;
             }
-            if (!d.axis || Q.flats.empty()) return emit(from, to);
+            if (Q.flats.empty()) return emit(from, to);
             while (flat < Q.flats.size() && Q.flats[flat].end <= from) ++flat;
             int x = from;
             for (size_t f = flat; f < Q.flats.size() && Q.flats[f].begin < to; ++f) {
@@ -423,7 +443,7 @@ void SoftwareRenderer::flush() {
     };
 
     // The columns of span [a, b) on row j whose texels are all opaque, added to what is hidden.
-    auto hide = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) {
+    auto hide = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
         std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
         int y0, y1;
         uint32_t fy;
@@ -478,7 +498,8 @@ void SoftwareRenderer::flush() {
                 const size_t before = Q.parts.size();
                 addParts(d, k, j, i0, i1, s, t);
                 // A span with nothing to show is hidden already: it cannot hide more.
-                if (d.opaque && Q.parts.size() > before) hide(d, k, j, i0, i1, s, t);
+                if (d.opaque && i1 - i0 >= kWideSpan && g_shortcuts && Q.parts.size() > before)
+                    hide(d, k, j, i0, i1, s, t);
             });
         }
         d.count = Q.parts.size() - d.first;

@@ -1,5 +1,5 @@
-// Queued drawing: a frame drawn through the queue (hidden pixels skipped) is bit for bit the frame
-// drawn one quad at a time, on every instruction set; a texture that changes or goes while its
+// Queued drawing: a frame drawn through the queue (hidden pixels skipped, flat stretches filled)
+// is bit for bit the frame drawn whole one quad at a time, on every instruction set; a texture that changes or goes while its
 // quads wait is drawn as it was.
 #include <gtest/gtest.h>
 
@@ -47,8 +47,8 @@ std::unique_ptr<plat::Texture2D> texture(int w, int h, F colour) {
 }
 
 // The kinds of picture a game frame holds: an opaque backdrop, sprites with clear margins and
-// soft edges, a scope mask opaque outside a circle, half-transparent UI, and one- and
-// two-texel pictures that clamp everywhere.
+// soft edges, a scope mask opaque outside a circle, half-transparent UI, a glow that adds light,
+// and one- and two-texel pictures that clamp everywhere.
 std::vector<std::unique_ptr<plat::Texture2D>> textures() {
     std::vector<std::unique_ptr<plat::Texture2D>> t;
     t.push_back(texture(64, 48, [](int x, int y, unsigned* c) {
@@ -68,6 +68,14 @@ std::vector<std::unique_ptr<plat::Texture2D>> textures() {
     t.push_back(texture(32, 32, [](int x, int y, unsigned* c) {
         c[0] = 240; c[1] = unsigned(x * 8); c[2] = unsigned(y * 8); c[3] = ((x / 4 + y / 4) & 1) ? 255 : 160;
     }));
+    // A glow: premultiplied texels with colour but no alpha add light wherever they land.
+    {
+        std::vector<uint8_t> px(48 * 8 * 4);
+        for (size_t i = 0; i < px.size(); i += 4)
+            if ((i / 4) % 48 < 30) px[i] = px[i + 1] = px[i + 2] = 70;
+        t.push_back(std::make_unique<plat::Texture2D>());
+        t.back()->initWithPixels(48, 8, std::move(px));
+    }
     t.push_back(texture(1, 1, [](int, int, unsigned* c) { c[0] = 10; c[1] = 200; c[2] = 30; c[3] = 255; }));
     t.push_back(texture(2, 1, [](int x, int, unsigned* c) { c[0] = 250; c[1] = 0; c[2] = unsigned(x * 255); c[3] = 255; }));
     return t;
@@ -121,9 +129,10 @@ Quad randomQuad(Rng& rng, const plat::Texture2D& tex) {
 }
 
 // One frame of many draws with primitives between some of them. When oneByOne, every draw is
-// finished before the next (reading a pixel settles the queue).
+// finished before the next (reading a pixel settles the queue) and drawn whole.
 std::vector<uint8_t> drawFrame(uint64_t seed, bool oneByOne) {
     const auto tex = textures();
+    SoftwareRenderer::setShortcuts(!oneByOne);
     SoftwareRenderer r;
     r.setClearColor(Color4B{20, 30, 40, 255});
     r.beginFrame(kW, kH);
@@ -156,6 +165,7 @@ std::vector<uint8_t> drawFrame(uint64_t seed, bool oneByOne) {
     }
     r.popMatrix();
     r.endFrame();
+    SoftwareRenderer::setShortcuts(true);
     return std::vector<uint8_t>(r.pixels(), r.pixels() + r.pixelBytes());
 }
 
@@ -166,7 +176,10 @@ size_t firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 }
 
 struct SimdGuard {
-    ~SimdGuard() { SoftwareRenderer::setSimdLimit(2); }
+    ~SimdGuard() {
+        SoftwareRenderer::setSimdLimit(2);
+        SoftwareRenderer::setShortcuts(true);
+    }
 };
 
 } // namespace
@@ -192,29 +205,29 @@ TEST(QueuedDrawing, EqualsDrawingEachQuadAtOnceOnEveryInstructionSet) {
 TEST(QueuedDrawing, OpaquePixelsHideWhatIsUnderThemFromTheWork) {
     const auto tex = textures();
     SoftwareRenderer r;
-    r.beginFrame(100, 80);
+    r.beginFrame(200, 80);
     Quad backdrop;
     const Color4B white{255, 255, 255, 255};
     backdrop.tl = {0, 80, 0, white, 0, 0};
-    backdrop.tr = {100, 80, 0, white, 1, 0};
+    backdrop.tr = {200, 80, 0, white, 1, 0};
     backdrop.bl = {0, 0, 0, white, 0, 1};
-    backdrop.br = {100, 0, 0, white, 1, 1};
+    backdrop.br = {200, 0, 0, white, 1, 1};
     Quad half = backdrop; // a second picture over the right half
-    half.tl.x = half.bl.x = 50;
+    half.tl.x = half.bl.x = 100;
     r.drawQuads(tex[3].get(), &backdrop, 1); // half-transparent: the clear under it shows through
     r.drawQuads(tex[0].get(), &half, 1);
     r.drawQuads(tex[0].get(), &backdrop, 1); // opaque over everything
-    // Covered: the clear, the first quad and the second; worked out: only the last one.
-    EXPECT_EQ(r.pixelsTouched(), 100 * 80 + 50 * 80 + 100 * 80);
-    EXPECT_EQ(r.pixelsShaded(), 100 * 80);
+    // Covered by the three quads (over the clear); worked out: only the last one.
+    EXPECT_EQ(r.pixelsTouched(), 200 * 80 + 100 * 80 + 200 * 80);
+    EXPECT_EQ(r.pixelsShaded(), 200 * 80);
 
     // Faded, the last quad hides nothing.
-    r.beginFrame(100, 80);
+    r.beginFrame(200, 80);
     Quad faded = backdrop;
     for (plat::QuadVertex* v : {&faded.tl, &faded.tr, &faded.bl, &faded.br}) v->color = Color4B{200, 200, 200, 200};
     r.drawQuads(tex[0].get(), &backdrop, 1);
     r.drawQuads(tex[0].get(), &faded, 1);
-    EXPECT_EQ(r.pixelsShaded(), 2 * 100 * 80);
+    EXPECT_EQ(r.pixelsShaded(), 2 * 200 * 80);
 }
 
 TEST(QueuedDrawing, ATextureThatChangesOrGoesIsDrawnAsItWasQueued) {

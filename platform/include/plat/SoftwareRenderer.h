@@ -63,6 +63,10 @@ public:
     // level the processor allows.
     static int setSimdLimit(int level);
 
+    // Skipping hidden pixels and filling stretches of one texel value can be turned off, so that
+    // checks can show they change nothing (on by default).
+    static void setShortcuts(bool on);
+
     // Texture2D calls this before its pixels change or go: queued drawing reading them is finished.
     static void textureChanging(const Texture2D* texture);
 

@@ -20,6 +20,7 @@
 #include "Classes/Popup/Popup_Pass.h"
 #include "Classes/Popup/Popup_TurnTable.h"
 #include "Classes/Popup/Popup_Weapon.h"
+#include "Classes/States/G_LevelIcon.h"
 #include "Classes/States/G_MapAndObj.h"
 #include "Classes/States/ST_Loading.h"
 #include "Classes/States/ST_MainMenu.h"
@@ -245,6 +246,13 @@ protected:
         run->step(20);
         auto* select = state<ST_SelectLv>(GAME_STATE_SELECTLV);
         ASSERT_EQ(select->getSelectedLevel(), level) << "the level map does not pick the newest level";
+        // The icons: the levels passed open, the newest picked, the rest locked.
+        for (int k = 0; k < select->getLevelCount(); ++k) {
+            const int want = k < level ? G_LevelIcon::ICON_OPENED
+                                       : k == level ? G_LevelIcon::ICON_SELECTED : G_LevelIcon::ICON_CLOSED;
+            ASSERT_TRUE(select->getIcon(k));
+            EXPECT_EQ(select->getIcon(k)->getState(), want) << "icon of level " << k + 1;
+        }
         const G_Rect* icon = GameRun::block(ST_SelectLv::FORM, 13 + level);
         ASSERT_TRUE(icon);
         const float x = icon->getRectL() + icon->getRectW() / 2.0f + ST_SelectLv::pageOf(level) * 800 +

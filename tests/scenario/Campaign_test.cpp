@@ -27,6 +27,7 @@
 #include "Classes/States/ST_Running.h"
 #include "Classes/States/ST_SelectLv.h"
 #include "Classes/States/ST_UI.h"
+#include "Classes/UI/UI_Common.h"
 #include "plat/Director.h"
 #include "tests/scenario/GameRun.h"
 
@@ -459,6 +460,8 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     ASSERT_TRUE(run->stepUntilState(GAME_STATE_SELECTLV, 200));
     run->step(20);
     for (int l = 0; l < levels; ++l) EXPECT_GE(h->levelStars[size_t(l)], 1) << "level " << l + 1;
+    ASSERT_TRUE(run->tapBlock(UI_Common::FORM, UI_Common::BLOCK_BACK));
+    EXPECT_TRUE(run->stepUntilState(GAME_STATE_MAINMENU, 120)) << "the level map's back button did not lead home";
     EXPECT_GE(purchases, 3) << "the savings never bought a better weapon";
     std::printf("campaign: %d frames, %d shots, %d times scoped in, %d frames on the stick, %d weapons bought, "
                 "weapon %d, %d coins left\n",

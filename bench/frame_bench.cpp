@@ -15,22 +15,20 @@ namespace {
 using namespace tamsk_bench;
 
 // The cost of copying one framebuffer pixel (median of many whole-frame copies), the floor the
-// frame's cost per touched pixel is compared with.
+// frame's cost per touched pixel is compared with. Measured again in each run, next to the frames
+// it is compared with: on a shared machine the speed of both drifts.
 double memcpyNsPerPixel() {
-    static const double ns = [] {
-        std::vector<uint32_t> src(size_t(kW) * kH, 0x12345678u), dst(size_t(kW) * kH);
-        std::vector<double> t;
-        for (int i = 0; i < 60; ++i) {
-            const auto a = std::chrono::steady_clock::now();
-            std::memcpy(dst.data(), src.data(), src.size() * 4);
-            benchmark::DoNotOptimize(dst.data());
-            benchmark::ClobberMemory();
-            t.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a).count());
-        }
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2] / (double(kW) * kH);
-    }();
-    return ns;
+    static std::vector<uint32_t> src(size_t(kW) * kH, 0x12345678u), dst(size_t(kW) * kH);
+    std::vector<double> t;
+    for (int i = 0; i < 61; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        std::memcpy(dst.data(), src.data(), src.size() * 4);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+        t.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2] / (double(kW) * kH);
 }
 
 void BM_GameFrame1280x720(benchmark::State& state) {
@@ -40,6 +38,7 @@ void BM_GameFrame1280x720(benchmark::State& state) {
     f.draw(r, layers);
     const long long touched = r.pixelsTouched();
     const long long shaded = r.pixelsShaded();
+    const double copyNs = memcpyNsPerPixel();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         f.draw(r, layers);
@@ -53,7 +52,7 @@ void BM_GameFrame1280x720(benchmark::State& state) {
         double(touched), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     if (touched > 0 && state.iterations() > 0) {
         const double perPx = elapsedNs / double(state.iterations()) / double(touched);
-        state.counters["px_cost_over_memcpy"] = perPx / memcpyNsPerPixel();
+        state.counters["px_cost_over_memcpy"] = perPx / copyNs;
     }
 }
 // 15: the whole frame; 0: clearing only; 1, 2, 4, 8: one layer alone (background, sprites, mask, UI).

@@ -27,67 +27,17 @@ inline uint32_t scaleAll(uint32_t c, uint32_t m) {
     return div255Lanes((c & 0x00FF00FFu) * m) | (div255Lanes(((c >> 8) & 0x00FF00FFu) * m) << 8);
 }
 
-// Premultiplied source over destination. The source must have no channel above its alpha, which
-// holds for premultiplied texels times a tint whose colour channels do not exceed its alpha.
-inline uint32_t over(uint32_t s, uint32_t d) {
-    const uint32_t sa = s >> 24;
-    if (sa == 255) return s;
-    if (s == 0) return d;
-    return s + scaleAll(d, 255 - sa);
-}
-
-
+// The tinted texel over the destination. Texels may hold colour above their alpha (light added
+// by a premultiplied glow), so channels clamp as in overSaturating.
 template <Tint M>
 inline void put(uint32_t* dst, uint32_t texel, const TintInfo& tint) {
-    if (M == Tint::White) {
-        *dst = over(texel, *dst);
-    } else if (M == Tint::Grey) {
-        *dst = over(scaleAll(texel, tint.t[3]), *dst);
-    } else if (M == Tint::Colour) {
-        *dst = over(tintChannels(texel, tint.t), *dst);
-    } else {
-        *dst = overSaturating(tintChannels(texel, tint.t), *dst);
-    }
+    uint32_t c = texel;
+    if (M == Tint::Grey) c = scaleAll(texel, tint.t[3]);
+    else if (M != Tint::White) c = tintChannels(texel, tint.t);
+    if ((c >> 24) == 255) *dst = c;
+    else if (c != 0) *dst = overSaturating(c, *dst);
 }
 
-
-template <Tint M>
-void spanRow(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
-                 const TintInfo& tint) {
-    int i = 0;
-#if defined(__SSE2__)
-    if (tex.w >= 2 && simdLevel() >= 1) {
-        // The same arithmetic as TexView::bilinear, reading each row's two texels as one pair
-        // (moved inside at the edges, with the weight on the clamped texel).
-        const __m128i z = _mm_setzero_si128();
-        for (; i < n; ++i, s += ds, t += dt) {
-            const int64_t sx = s >> 16, ty = t >> 16;
-            int64_t p = sx, f = (s >> 8) & 0xFF;
-            if (sx < 0) {
-                p = 0;
-                f = 0;
-            } else if (sx > tex.w - 2) {
-                p = tex.w - 2;
-                f = 256;
-            }
-            const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex.h - 1));
-            const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex.h - 1));
-            const int fy = y0 == y1 ? 0 : static_cast<int>((t >> 8) & 0xFF);
-            const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)), _mm_set1_epi16(static_cast<short>(f)));
-            __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y0) + p * 4)), z), w);
-            a = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
-            if (fy != 0) {
-                __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y1) + p * 4)), z), w);
-                b = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
-                a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(256 - fy))),
-                                                 _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy)))), 8);
-            }
-            put<M>(dst + i, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))), tint);
-        }
-    }
-#endif
-    for (; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
-}
 
 #if defined(__SSE2__)
 inline __m128i lerp4(__m128i a, __m128i b, __m128i f, __m128i g) {
@@ -270,6 +220,129 @@ int setSimdLimit(int level) {
     simdLimit() = std::clamp(level, 0, 2);
     return simdLevel();
 }
+
+namespace {
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// A weight per pixel spread over its four channels, as unpacklo / unpackhi lay pixels out.
+TAMSK_AVX2 inline void spread(__m256i f, __m256i& lo, __m256i& hi) {
+    const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+    lo = _mm256_unpacklo_epi32(f2, f2);
+    hi = _mm256_unpackhi_epi32(f2, f2);
+}
+
+// (a * g + b * f) >> 8 in 16-bit lanes.
+TAMSK_AVX2 inline __m256i lerp16(__m256i a, __m256i b, __m256i f, __m256i g) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
+}
+
+// Whole blocks of eight pixels of a turned row, the same arithmetic as TexView::bilinear with four
+// gathers per block; positions in 32-bit lanes (the caller checks they fit). Returns the pixels done.
+TAMSK_AVX2 int turnedAvx2(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
+                          const TintInfo& tint) {
+    const __m256i z = _mm256_setzero_si256(), k256 = _mm256_set1_epi16(256), byte = _mm256_set1_epi32(0xFF);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i dS = _mm256_set1_epi32(static_cast<int>(ds)), dT = _mm256_set1_epi32(static_cast<int>(dt));
+    __m256i S = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)), _mm256_mullo_epi32(steps, dS));
+    __m256i T = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(t)), _mm256_mullo_epi32(steps, dT));
+    const __m256i dS8 = _mm256_slli_epi32(dS, 3), dT8 = _mm256_slli_epi32(dT, 3);
+    const __m256i wLast = _mm256_set1_epi32(tex.w - 2), hLast = _mm256_set1_epi32(tex.h - 1), w = _mm256_set1_epi32(tex.w);
+    const short t0 = short(tint.t[0]), t1 = short(tint.t[1]), t2 = short(tint.t[2]), t3 = short(tint.t[3]);
+    const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+    const bool white = tint.mode == Tint::White;
+    const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const int* texels = reinterpret_cast<const int*>(tex.px);
+    int i = 0;
+    for (; i + 8 <= n; i += 8, S = _mm256_add_epi32(S, dS8), T = _mm256_add_epi32(T, dT8)) {
+        __m256i sx = _mm256_srai_epi32(S, 16), f = _mm256_and_si256(_mm256_srli_epi32(S, 8), byte);
+        // Left of the texture: the first texel; right of it: the last (weight 256 on the right one).
+        const __m256i left = _mm256_cmpgt_epi32(z, sx), right = _mm256_cmpgt_epi32(sx, wLast);
+        sx = _mm256_andnot_si256(left, sx);
+        f = _mm256_andnot_si256(left, f);
+        sx = _mm256_blendv_epi8(sx, wLast, right);
+        f = _mm256_blendv_epi8(f, _mm256_set1_epi32(256), right);
+        const __m256i ty = _mm256_srai_epi32(T, 16);
+        const __m256i y0 = _mm256_min_epi32(_mm256_max_epi32(ty, z), hLast);
+        const __m256i y1 = _mm256_min_epi32(_mm256_max_epi32(_mm256_add_epi32(ty, _mm256_set1_epi32(1)), z), hLast);
+        const __m256i fy = _mm256_andnot_si256(_mm256_cmpeq_epi32(y0, y1), _mm256_and_si256(_mm256_srli_epi32(T, 8), byte));
+        const __m256i i0 = _mm256_add_epi32(_mm256_mullo_epi32(y0, w), sx), i1 = _mm256_add_epi32(_mm256_mullo_epi32(y1, w), sx);
+        const __m256i a0 = _mm256_i32gather_epi32(texels, i0, 4), b0 = _mm256_i32gather_epi32(texels + 1, i0, 4);
+        const __m256i a1 = _mm256_i32gather_epi32(texels, i1, 4), b1 = _mm256_i32gather_epi32(texels + 1, i1, 4);
+        __m256i fl, fh, yl, yh;
+        spread(f, fl, fh);
+        spread(fy, yl, yh);
+        const __m256i gl = _mm256_sub_epi16(k256, fl), gh = _mm256_sub_epi16(k256, fh);
+        const __m256i topL = lerp16(_mm256_unpacklo_epi8(a0, z), _mm256_unpacklo_epi8(b0, z), fl, gl);
+        const __m256i topH = lerp16(_mm256_unpackhi_epi8(a0, z), _mm256_unpackhi_epi8(b0, z), fh, gh);
+        const __m256i botL = lerp16(_mm256_unpacklo_epi8(a1, z), _mm256_unpacklo_epi8(b1, z), fl, gl);
+        const __m256i botH = lerp16(_mm256_unpackhi_epi8(a1, z), _mm256_unpackhi_epi8(b1, z), fh, gh);
+        __m256i lo = lerp16(topL, botL, yl, _mm256_sub_epi16(k256, yl));
+        __m256i hi = lerp16(topH, botH, yh, _mm256_sub_epi16(k256, yh));
+        if (!white) {
+            lo = div255x16(_mm256_mullo_epi16(lo, t16));
+            hi = div255x16(_mm256_mullo_epi16(hi, t16));
+        }
+        const __m256i src = _mm256_packus_epi16(lo, hi);
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1)
+            _mm256_storeu_si256(out, src);
+        else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) != -1)
+            _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
+    }
+    return i;
+}
+#endif
+
+template <Tint M>
+void spanRow(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
+                 const TintInfo& tint) {
+    int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    // 32-bit lanes hold every position of the row (and eight steps) with room to spare.
+    auto small = [](int64_t v) { return v > -(int64_t(1) << 28) && v < (int64_t(1) << 28); };
+    if (tex.w >= 2 && n >= 8 && simdLevel() >= 2 && small(s) && small(t) && small(8 * ds) && small(8 * dt) &&
+        small(s + (n - 1) * ds) && small(t + (n - 1) * dt) &&
+        static_cast<int64_t>(tex.w) * tex.h < (int64_t(1) << 31)) {
+        i = turnedAvx2(dst, n, s, t, ds, dt, tex, tint);
+        s += i * ds;
+        t += i * dt;
+    }
+#endif
+#if defined(__SSE2__)
+    if (tex.w >= 2 && simdLevel() >= 1 && i < n) {
+        // The same arithmetic as TexView::bilinear, reading each row's two texels as one pair
+        // (moved inside at the edges, with the weight on the clamped texel).
+        const __m128i z = _mm_setzero_si128();
+        for (; i < n; ++i, s += ds, t += dt) {
+            const int64_t sx = s >> 16, ty = t >> 16;
+            int64_t p = sx, f = (s >> 8) & 0xFF;
+            if (sx < 0) {
+                p = 0;
+                f = 0;
+            } else if (sx > tex.w - 2) {
+                p = tex.w - 2;
+                f = 256;
+            }
+            const int y0 = static_cast<int>(std::clamp<int64_t>(ty, 0, tex.h - 1));
+            const int y1 = static_cast<int>(std::clamp<int64_t>(ty + 1, 0, tex.h - 1));
+            const int fy = y0 == y1 ? 0 : static_cast<int>((t >> 8) & 0xFF);
+            const __m128i w = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - f)), _mm_set1_epi16(static_cast<short>(f)));
+            __m128i a = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y0) + p * 4)), z), w);
+            a = _mm_srli_epi16(_mm_add_epi16(a, _mm_srli_si128(a, 8)), 8);
+            if (fy != 0) {
+                __m128i b = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(tex.row(y1) + p * 4)), z), w);
+                b = _mm_srli_epi16(_mm_add_epi16(b, _mm_srli_si128(b, 8)), 8);
+                a = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                                                 _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy)))), 8);
+            }
+            put<M>(dst + i, static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))), tint);
+        }
+    }
+#endif
+    for (; i < n; ++i, s += ds, t += dt) put<M>(dst + i, tex.bilinear(s, t), tint);
+}
+
+} // namespace
 
 void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
                  const TintInfo& tint) {

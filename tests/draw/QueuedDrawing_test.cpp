@@ -97,6 +97,7 @@ Quad randomQuad(Rng& rng, const plat::Texture2D& tex) {
     const float w = float(tex.getPixelsWide()), h = float(tex.getPixelsHigh());
     float u0 = rng.real(0, 0.5f), u1 = rng.real(0.5f, 1), v0 = rng.real(0, 0.5f), v1 = rng.real(0.5f, 1);
     if (rng.in(0, 3) == 0) { u0 = 0.5f / w; u1 = 1 - 0.5f / w; v0 = 0.5f / h; v1 = 1 - 0.5f / h; }
+    if (rng.in(0, 3) == 0) { u0 = rng.real(-0.4f, 0.1f); u1 = rng.real(0.9f, 1.4f); v0 = rng.real(-0.4f, 0.1f); v1 = rng.real(0.9f, 1.4f); } // past the edges: clamped
     if (rng.in(0, 3) == 0) std::swap(u0, u1); // mirrored
     if (rng.in(0, 5) == 0) std::swap(v0, v1); // flipped
     const float x = rng.real(-30, 140), y = rng.real(-30, 90);

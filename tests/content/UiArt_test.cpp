@@ -298,5 +298,33 @@ TEST_F(UiArt, ResultPanelLabelsStandOnTheRowsOfTheirNumbers) {
     }
 }
 
+// The level map's panel paints its labels (target, reward) at linesLeft of its picture; every level's
+// description, drawn from block 6's left edge, must end before them or the two overprint.
+TEST_F(UiArt, LevelDescriptionsEndBeforeThePanelLabels) {
+    Json layout = inspect("GameRes/5.gameres");
+    const Json& blocks = layout["forms"][4]["blocks"];
+    const int ox = blocks[0]["left"].get<int>() - 280;
+    int labelsLeft = -1;
+    const Json widgets = readJson(sourceDir() + "/ui/widgets.json");
+    for (const Json& w : widgets["widgets"])
+        if (w["name"].get<std::string>() == "lv_panel") labelsLeft = blocks[3]["left"].get<int>() - ox + w["params"]["linesLeft"].get<int>();
+    ASSERT_GT(labelsLeft, 0) << "no lv_panel widget";
+    const int left = blocks[6]["left"].get<int>() - ox;
+    std::vector<unsigned char> b = bytes("uiRes/level_info.gifppic");
+    plat::Texture2D* t = plat::TextureCache::decode(b.data(), b.size(), "level_info");
+    ASSERT_TRUE(t);
+    const int levels = static_cast<int>(readJson(sourceDir() + "/tables/levels.json")["levels"].size());
+    const int w = t->getPixelsWide(), rowH = t->getPixelsHigh() / levels;
+    for (int row = 0; row < levels; ++row) {
+        int right = -1;
+        for (int y = row * rowH; y < (row + 1) * rowH; ++y)
+            for (int x = 0; x < w; ++x)
+                if (t->pixels()[static_cast<size_t>((y * w + x) * 4 + 3)] > 40) right = std::max(right, x);
+        EXPECT_GT(right, 0) << "level " << row + 1 << " has no description";
+        EXPECT_LT(left + right, labelsLeft - 4) << "the description of level " << row + 1 << " runs under the labels";
+    }
+    t->release();
+}
+
 } // namespace
 } // namespace tamsk_test

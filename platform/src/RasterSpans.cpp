@@ -99,20 +99,23 @@ TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
 TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy,
                           const unsigned t[4], bool white) {
     const __m256i z = _mm256_setzero_si256();
-    const __m256i f = _mm256_set1_epi16(static_cast<short>(fy)), g = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
+    // Weights (256 - fy, fy) for each interleaved pair of bytes; fy = 0 takes the first row as it is.
+    const __m256i w = _mm256_set1_epi16(static_cast<short>((256 - fy) | (fy << 8)));
     const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
     const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    // Eight pixels from column i into out.
+    // Eight pixels from column i into out. The rows hold texels offset by -128 (see filterAvx2):
+    // one multiply-add of bytes blends them, and the sum's +32768 undoes the offset.
     auto block = [&](__m256i* out, int i) TAMSK_AVX2 {
         __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         if (fy != 0) {
             const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-            const __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), g),
-                                                                  _mm256_mullo_epi16(_mm256_unpacklo_epi8(o, z), f)), 8);
-            const __m256i hi = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), g),
-                                                                  _mm256_mullo_epi16(_mm256_unpackhi_epi8(o, z), f)), 8);
+            const __m256i lo = _mm256_srli_epi16(_mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(src, o)), unbias), 8);
+            const __m256i hi = _mm256_srli_epi16(_mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(src, o)), unbias), 8);
             src = _mm256_packus_epi16(lo, hi);
+        } else {
+            src = _mm256_xor_si256(src, bias);
         }
         if (!white) {
             const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), t16));
@@ -149,7 +152,8 @@ TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
 // gathers do. Each column's pair of weights (256 - f, f) multiplies its two texels in one
 // multiply-add of bytes: the texels offset by -128 to fit its signed operand, which the sum's
 // +32768 undoes; f = 0 is (128, 128) on two equal texels. Writes whole blocks: the column tables
-// and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd).
+// and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd). The
+// row is written offset by -128 (each byte's top bit flipped), as blendAvx2 reads it.
 TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
                            const int32_t* right, const uint8_t* weights, const int32_t* base) {
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
@@ -178,7 +182,8 @@ TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
             _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickLo), _mm256_unpacklo_epi8(a, b)), unbias), 8);
         const __m256i hi = _mm256_srli_epi16(
             _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickHi), _mm256_unpackhi_epi8(a, b)), unbias), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        // Stored offset by -128, ready for blendAvx2's multiply-add.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(_mm256_packus_epi16(lo, hi), bias));
     }
 }
 #endif

@@ -90,6 +90,7 @@ struct SoftwareRenderer::Queue {
         Kind kind = Kind::Clear;
         bool axis = false;   // one texture row along each framebuffer row (no turn)
         bool opaque = false; // an axis quad at full alpha: its opaque texels hide what is under them
+        bool upright = false; // an axis quad that is an upright rectangle on screen: one span for all rows
         const Texture2D* texture = nullptr;
         TexView tex{nullptr, 0, 0};
         TintInfo tint;
@@ -268,6 +269,10 @@ void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
         d.dt = fixed(d.T.a);
         d.axis = d.dt == 0;
         d.opaque = d.axis && d.tint.t[3] == 255;
+        // Sides exactly vertical and horizontal, and the texture's x following the screen's only.
+        const bool sidesUpright = (xs[0] == xs[3] && xs[1] == xs[2] && ys[0] == ys[1] && ys[2] == ys[3]) ||
+                                  (xs[0] == xs[1] && xs[2] == xs[3] && ys[1] == ys[2] && ys[3] == ys[0]);
+        d.upright = d.axis && sidesUpright && d.S.b == 0;
         draws.push_back(d);
         return;
     }
@@ -486,6 +491,30 @@ void SoftwareRenderer::flush() {
         d.first = Q.parts.size();
         if (d.kind == Queue::Kind::Clear) {
             for (int j = 0; j < H; ++j) addParts(d, k, j, 0, W, 0, 0);
+        } else if (d.upright) {
+            // The rows and columns scanConvex gives a rectangle, worked out once.
+            const double xlo = std::min(std::min(d.xs[0], d.xs[1]), std::min(d.xs[2], d.xs[3]));
+            const double xhi = std::max(std::max(d.xs[0], d.xs[1]), std::max(d.xs[2], d.xs[3]));
+            const double ylo = std::min(std::min(d.ys[0], d.ys[1]), std::min(d.ys[2], d.ys[3]));
+            const double yhi = std::max(std::max(d.ys[0], d.ys[1]), std::max(d.ys[2], d.ys[3]));
+            const double xl = std::max(-1.0, xlo), xr = std::min(static_cast<double>(W) + 1, xhi);
+            if (xl < xr && ylo < yhi) {
+                const int i0 = std::max(0, ceilSmall(xl - 0.5)), i1 = std::min(W, ceilSmall(xr - 0.5));
+                const int j0 = std::max(0, ceilSmall(std::clamp(ylo, -1.0, static_cast<double>(H) + 1) - 0.5));
+                const int j1 = std::min(H, ceilSmall(std::clamp(yhi, -1.0, static_cast<double>(H) + 1) - 0.5));
+                if (i0 < i1 && j0 < j1) {
+                    pixelsTouched_ += static_cast<long long>(i1 - i0) * (j1 - j0);
+                    const double xc = i0 + 0.5;
+                    const int64_t s = fixed(d.S.at(xc, j0 + 0.5));
+                    const bool hides = d.opaque && i1 - i0 >= kWideSpan && g_shortcuts;
+                    for (int j = j0; j < j1; ++j) {
+                        const int64_t t = fixed(d.T.at(xc, j + 0.5));
+                        const size_t before = Q.parts.size();
+                        addParts(d, k, j, i0, i1, s, t);
+                        if (hides && Q.parts.size() > before) hide(d, k, j, i0, i1, s, t);
+                    }
+                }
+            }
         } else {
             scanConvex(d.xs, d.ys, d.corners, W, H, [&](int j, int i0, int i1) {
                 pixelsTouched_ += i1 - i0;

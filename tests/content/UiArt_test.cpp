@@ -269,13 +269,12 @@ TEST_F(UiArt, ResultPanelLabelsStandOnTheRowsOfTheirNumbers) {
         const int left = panel.x + panel.w / 2 + xy["positions"][static_cast<size_t>(p)][0].get<int>();
         const int top = panel.y + panel.h / 2 + xy["positions"][static_cast<size_t>(p)][1].get<int>();
         // Light label pixels on a screen row, left of the numbers.
+        const int mx = m["x"].get<int>(), my = m["y"].get<int>(), mw = m["width"].get<int>(), mh = m["height"].get<int>();
         auto labelPixels = [&](int y, int toX) {
             int n = 0;
             for (int x = panel.x + 10; x < toX; ++x) {
-                const int px = m["x"].get<int>() + x - left, py = m["y"].get<int>() + y - top;
-                if (px < m["x"].get<int>() || py < m["y"].get<int>() || px >= m["x"].get<int>() + m["width"].get<int>() ||
-                    py >= m["y"].get<int>() + m["height"].get<int>())
-                    continue;
+                const int px = mx + x - left, py = my + y - top;
+                if (px < mx || py < my || px >= mx + mw || py >= my + mh) continue;
                 const uint8_t* c = &t->pixels()[static_cast<size_t>((py * t->getPixelsWide() + px) * 4)];
                 if (c[3] > 200 && c[0] > 200 && c[1] > 200 && c[2] > 180) ++n;
             }
@@ -291,7 +290,10 @@ TEST_F(UiArt, ResultPanelLabelsStandOnTheRowsOfTheirNumbers) {
                 rows += long(n) * y;
                 count += n;
             }
-            ASSERT_GT(count, 20) << "no label beside block " << nb << " (row " << mid << ")";
+            if (count <= 20) {
+                ADD_FAILURE() << "no label beside block " << nb << " (row " << mid << ")";
+                continue;
+            }
             EXPECT_NEAR(double(rows) / double(count), mid, 5) << "the label of block " << nb;
         }
         t->release();
@@ -307,7 +309,8 @@ TEST_F(UiArt, LevelDescriptionsEndBeforeThePanelLabels) {
     int labelsLeft = -1;
     const Json widgets = readJson(sourceDir() + "/ui/widgets.json");
     for (const Json& w : widgets["widgets"])
-        if (w["name"].get<std::string>() == "lv_panel") labelsLeft = blocks[3]["left"].get<int>() - ox + w["params"]["linesLeft"].get<int>();
+        if (w["name"].get<std::string>() == "lv_panel")
+            labelsLeft = blocks[3]["left"].get<int>() - ox + w["params"]["linesLeft"].get<int>();
     ASSERT_GT(labelsLeft, 0) << "no lv_panel widget";
     const int left = blocks[6]["left"].get<int>() - ox;
     std::vector<unsigned char> b = bytes("uiRes/level_info.gifppic");

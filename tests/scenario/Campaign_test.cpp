@@ -313,6 +313,7 @@ protected:
         }
         return best;
     }
+    // Every actor of the level, for a failure that says why nothing could be shot.
     static std::string describeActors() {
         C_ObjMgr* objs = G_GameData::getShared()->getObjMgr();
         std::string out;
@@ -321,7 +322,9 @@ protected:
             if (!o) continue;
             const G_Rect c = o->getBox(OBJ_BOX_COL), a = o->getBox(OBJ_BOX_ATT);
             char line[200];
-            std::snprintf(line, sizeof line, "  actor %d type %d flags %x state %d at (%.0f, %.0f) head %d,%d %dx%d body %d,%d %dx%d dead %d\n",
+            std::snprintf(line, sizeof line,
+                          "  actor %d type %d flags %x state %d at (%.0f, %.0f) head %d,%d %dx%d body %d,%d %dx%d "
+                          "dead %d\n",
                           o->getActorId(), o->getActorType(), o->getFlags(), o->getState(), o->getPosX(), o->getPosY(),
                           c.getRectL(), c.getRectT(), c.getRectW(), c.getRectH(), a.getRectL(), a.getRectT(),
                           a.getRectW(), a.getRectH(), int(o->isDead()));
@@ -351,6 +354,10 @@ protected:
         float fireX = 0, fireY = 0;
         ASSERT_TRUE(freePoint(410, 790, 250, 470, &fireX, &fireY)) << "the trigger zone is all buttons";
         bool steering = false;
+        const auto releaseStick = [&] {
+            if (steering) touch(TAMSK_TOUCH_ENDED, 1, cx, cy);
+            steering = false;
+        };
         int idle = 0;
         const int start = run->frame();
         moneyBeforePass = h->money;
@@ -362,10 +369,11 @@ protected:
             moneyBeforePass = h->money;
             G_MapAndObj* m = p->getMapLayer();
             ASSERT_TRUE(m);
-            const float fromX = m->isMagnifier() ? m->getTargetX() : 400, fromY = m->isMagnifier() ? m->getTargetY() : 240;
+            const float fromX = m->isMagnifier() ? m->getTargetX() : 400;
+            const float fromY = m->isMagnifier() ? m->getTargetY() : 240;
             const Aim aim = pickTarget(fromX, fromY);
             if (!aim.enemy || p->levelEnded) {
-                if (steering) touch(TAMSK_TOUCH_ENDED, 1, cx, cy), steering = false;
+                releaseStick();
                 run->step(1);
                 ASSERT_LT(++idle, 30 * 30) << "no enemy to shoot at for 30 seconds; kills " << h->kills << "\n"
                                            << describeActors();
@@ -384,7 +392,7 @@ protected:
                 continue;
             }
             if (aimedAt(aim.enemy)) {
-                if (steering) touch(TAMSK_TOUCH_ENDED, 1, cx, cy), steering = false;
+                releaseStick();
                 if (p->fireCooldown > 0 || p->magazine <= 0 || p->reloadTimer > 0) {
                     run->step(1);
                     continue;
@@ -399,7 +407,7 @@ protected:
             }
             const float dx = aim.x - m->getTargetX(), dy = aim.y - m->getTargetY();
             if (std::hypot(dx, dy) > 40 && !onHudButton(aim.x, aim.y)) {
-                if (steering) touch(TAMSK_TOUCH_ENDED, 1, cx, cy), steering = false;
+                releaseStick();
                 run->tap(400, 240, 0); // the centre of the scope lowers it
                 continue;
             }
@@ -412,7 +420,7 @@ protected:
             ++stickFrames;
             run->step(1);
         }
-        if (steering) touch(TAMSK_TOUCH_ENDED, 1, cx, cy);
+        releaseStick();
     }
 
     std::unique_ptr<GameRun> run;
@@ -440,8 +448,8 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
         if (HasFatalFailure()) return;
         // The pass window: stars stored, the next level and this level's challenge open, paid, saved.
         const size_t i = size_t(level);
-        EXPECT_GE(h->levelStars[i], 1);
-        EXPECT_LE(h->levelStars[i], 3);
+        // Played quickly and without the pack button, every pass earns all three stars.
+        EXPECT_EQ(h->levelStars[i], 3);
         EXPECT_EQ(h->money, moneyBeforePass + h->getLevelData(level, 4)) << "the reward was not paid";
         EXPECT_EQ(h->challengeBest[i], 0) << "the level's challenge did not open";
         if (level + 1 < levels) {

@@ -246,7 +246,9 @@ SceneOut actorsOf(const LevelLayout& L, const Looks& looks, int level, bool chal
         if (n == 0) continue;
         const std::vector<std::pair<int, int>> spans = withinScope(free);
         if (spans.empty()) {
-            problem = "platform " + std::to_string(pi) + " has no room to stand within the scope's reach (60 to 940): taller buildings or the map's edge cover it";
+            problem = "platform " + std::to_string(pi) +
+                      " has no room to stand within the scope's reach (60 to 940): taller buildings or the map's "
+                      "edge cover it";
             continue;
         }
         // Posts go where the room is: each to the stretch that leaves it the most space.

@@ -95,9 +95,11 @@ TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
     return _mm256_packus_epi16(lo, hi);
 }
 
-// Columns [begin, n) of a row whose column 0 is dst; begin is a multiple of eight.
+// Columns [begin, n) of a row whose column 0 is dst; begin is a multiple of eight. Made for each
+// pair of (two rows to blend, a tint to apply), so that the block loop does not ask.
+template <bool Two, bool Tinted>
 TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy,
-                          const unsigned t[4], bool white) {
+                          const unsigned t[4]) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
     // Weights (256 - fy, fy) for each interleaved pair of bytes; fy = 0 takes the first row as it is.
@@ -109,7 +111,7 @@ TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, co
     // one multiply-add of bytes blends them, and the sum's +32768 undoes the offset.
     auto block = [&](__m256i* out, int i) TAMSK_AVX2 {
         __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
-        if (fy != 0) {
+        if (Two) {
             const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
             const __m256i lo = _mm256_srli_epi16(_mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(src, o)), unbias), 8);
             const __m256i hi = _mm256_srli_epi16(_mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(src, o)), unbias), 8);
@@ -117,7 +119,7 @@ TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, co
         } else {
             src = _mm256_xor_si256(src, bias);
         }
-        if (!white) {
+        if (Tinted) {
             const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), t16));
             const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
             src = _mm256_packus_epi16(lo, hi);
@@ -368,7 +370,13 @@ void blendRows(int level, uint32_t* dst, int begin, int end, const uint32_t* a, 
     int i = begin;
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level >= 2) {
-        blendAvx2(dst, begin, end, a, b, fy, tint.t, white);
+        if (fy != 0) {
+            if (white) blendAvx2<true, false>(dst, begin, end, a, b, fy, tint.t);
+            else blendAvx2<true, true>(dst, begin, end, a, b, fy, tint.t);
+        } else {
+            if (white) blendAvx2<false, false>(dst, begin, end, a, b, fy, tint.t);
+            else blendAvx2<false, true>(dst, begin, end, a, b, fy, tint.t);
+        }
         return;
     }
 #else
@@ -427,9 +435,8 @@ AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
 
 // The column tables for n columns from s in steps of ds, padded to whole blocks by repeating the
 // last column.
-void AxisSpans::setColumns(int n, int64_t s, int64_t ds) {
+void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
     if (n > static_cast<int>(cap_) - 8) n = static_cast<int>(cap_) - 8;
-    if (n == n_ && s == s_ && ds == ds_) return;
     n_ = n;
     s_ = s;
     ds_ = ds;

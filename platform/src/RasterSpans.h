@@ -234,13 +234,16 @@ public:
     AxisSpans(const TexView& tex, AxisScratch& scratch, int width);
 
     // n columns from texture position s in steps of ds (kept when they are the ones already set).
-    void setColumns(int n, int64_t s, int64_t ds);
+    void setColumns(int n, int64_t s, int64_t ds) {
+        if (n != n_ || s != s_ || ds != ds_) newColumns(n, s, ds);
+    }
     // Columns [begin, end) of a row whose column 0 is dst, at texture position t; may do more
     // columns of the row, to whole blocks of eight (callers pass only columns whose other pixels
     // are left as they are, or drawn over later).
     void draw(uint32_t* dst, int begin, int end, int64_t t, const TintInfo& tint);
 
 private:
+    void newColumns(int n, int64_t s, int64_t ds);
     int filtered(int y, int keep, int begin, int end);
     void filterRange(int slot, int y, int blockBegin, int blockEnd);
 

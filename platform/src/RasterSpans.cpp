@@ -157,35 +157,51 @@ TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
 // and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd). The
 // row is written offset by -128 (each byte's top bit flipped), as blendAvx2 reads it.
 TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
-                           const int32_t* right, const uint8_t* weights, const int32_t* base) {
+                           const int32_t* right, const uint8_t* spread, const int32_t* picks, const int32_t* base) {
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
-    // Column k's weight pair into the four channels of its pixel, as unpacklo / unpackhi lay them.
+    const int* texels = reinterpret_cast<const int*>(src);
+    for (int blk = blockBegin; blk < blockEnd; ++blk) {
+        const int i = blk * 8;
+        __m256i a, b;
+        if (base[blk] >= 0) {
+            const __m256i v = _mm256_xor_si256(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(base[blk]) * 4)), bias);
+            a = _mm256_permutevar8x32_epi32(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + 16 * blk)));
+            b = _mm256_permutevar8x32_epi32(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + 16 * blk + 8)));
+        } else {
+            a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), 4), bias);
+            b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4), bias);
+        }
+        const __m256i* w = reinterpret_cast<const __m256i*>(spread + 64 * static_cast<size_t>(blk));
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_loadu_si256(w), _mm256_unpacklo_epi8(a, b)), unbias), 8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_loadu_si256(w + 1), _mm256_unpackhi_epi8(a, b)), unbias), 8);
+        // Stored offset by -128, ready for blendAvx2's multiply-add.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(_mm256_packus_epi16(lo, hi), bias));
+    }
+}
+
+// Per block of eight columns, what filterAvx2 needs of the column tables in the form it uses them:
+// each column's weight pair repeated over its four channels in the order unpacklo / unpackhi lay
+// pixels out, and the texel positions from the block's base.
+TAMSK_AVX2 void blockTablesAvx2(int blocks, const int32_t* left, const int32_t* right, const uint8_t* weights,
+                                const int32_t* base, uint8_t* spread, int32_t* picks) {
     const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
                                             8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
     const __m256i pickHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
                                             12, 13, 12, 13, 12, 13, 12, 13, 14, 15, 14, 15, 14, 15, 14, 15);
-    const int* texels = reinterpret_cast<const int*>(src);
-    for (int blk = blockBegin; blk < blockEnd; ++blk) {
+    for (int blk = 0; blk < blocks; ++blk) {
         const int i = blk * 8;
-        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
-        const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
-        __m256i a, b;
-        if (base[blk] >= 0) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(base[blk]) * 4));
-            const __m256i o = _mm256_set1_epi32(base[blk]), vb = _mm256_xor_si256(v, bias);
-            a = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(l, o));
-            b = _mm256_permutevar8x32_epi32(vb, _mm256_sub_epi32(r, o));
-        } else {
-            a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, l, 4), bias);
-            b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, r, 4), bias);
-        }
         const __m256i w = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * i)));
-        const __m256i lo = _mm256_srli_epi16(
-            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickLo), _mm256_unpacklo_epi8(a, b)), unbias), 8);
-        const __m256i hi = _mm256_srli_epi16(
-            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_shuffle_epi8(w, pickHi), _mm256_unpackhi_epi8(a, b)), unbias), 8);
-        // Stored offset by -128, ready for blendAvx2's multiply-add.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(_mm256_packus_epi16(lo, hi), bias));
+        __m256i* out = reinterpret_cast<__m256i*>(spread + 64 * static_cast<size_t>(blk));
+        _mm256_storeu_si256(out, _mm256_shuffle_epi8(w, pickLo));
+        _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(w, pickHi));
+        const __m256i o = _mm256_set1_epi32(base[blk] < 0 ? 0 : base[blk]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(picks + 16 * blk),
+                            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), o));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(picks + 16 * blk + 8),
+                            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), o));
     }
 }
 #endif
@@ -427,6 +443,8 @@ AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
         k_.index.resize(2 * w);
         k_.frac.resize(3 * w); // f per column, then the weight pairs
         k_.base.resize(w / 8 + 1);
+        k_.spread.resize((w / 8 + 1) * 64);
+        k_.picks.resize((w / 8 + 1) * 16);
         k_.rows[0].resize(w);
         k_.rows[1].resize(w);
     }
@@ -469,6 +487,10 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
         if (tex_.w >= 8 && hi - lo <= 7) b = std::min(lo, tex_.w - 8);
         k_.base[i / 8] = b;
     }
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (level_ >= 2)
+        blockTablesAvx2(padded / 8, left, right, pairs, k_.base.data(), k_.spread.data(), k_.picks.data());
+#endif
 }
 
 void AxisSpans::draw(uint32_t* dst, int begin, int end, int64_t t, const TintInfo& tint) {
@@ -521,7 +543,7 @@ void AxisSpans::filterRange(int slot, int y, int blockBegin, int blockEnd) {
     const uint8_t* frac = k_.frac.data();
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level_ >= 2) {
-        filterAvx2(out, blockBegin, blockEnd, src, left, right, frac + cap_, k_.base.data());
+        filterAvx2(out, blockBegin, blockEnd, src, left, right, k_.spread.data(), k_.picks.data(), k_.base.data());
         return;
     }
 #endif

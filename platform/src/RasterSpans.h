@@ -220,6 +220,10 @@ struct AxisScratch {
     std::vector<int32_t> index; // left texels, then right texels
     std::vector<uint8_t> frac;  // weights, then the weight pairs
     std::vector<int32_t> base;
+    // Per block, for the AVX2 filter: the weights spread as it multiplies them (two 32-byte
+    // vectors) and, where base is set, the positions of the left and right texels from base.
+    std::vector<uint8_t> spread;
+    std::vector<int32_t> picks;
     std::vector<uint32_t> rows[2];
 };
 

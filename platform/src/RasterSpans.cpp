@@ -447,6 +447,8 @@ AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
         k_.picks.resize((w / 8 + 1) * 16);
         k_.rows[0].resize(w);
         k_.rows[1].resize(w);
+        k_.done[0].assign(w / 8 + 1, 0u);
+        k_.done[1].assign(w / 8 + 1, 0u);
     }
     cap_ = k_.frac.size() / 3;
 }
@@ -509,8 +511,9 @@ void AxisSpans::draw(uint32_t* dst, int begin, int end, int64_t t, const TintInf
 }
 
 // Texture row y filtered along x over at least the blocks holding columns [begin, end), kept in
-// one of two slots (never in the slot holding keep); returns the slot. A slot holds one stretch
-// of filtered blocks and grows it as rows ask for more.
+// one of two slots (never in the slot holding keep); returns the slot. A slot filters only the
+// blocks rows ask for (a mask's row can want its two edges and nothing between), marking them
+// with the slot's generation; slotLo_ / slotHi_ is a stretch known done, checked first.
 int AxisSpans::filtered(int y, int keep, int begin, int end) {
     const int lo = begin / 8, hi = (end + 7) / 8;
     int k = -1;
@@ -519,18 +522,34 @@ int AxisSpans::filtered(int y, int keep, int begin, int end) {
     if (k < 0) {
         k = slotY_[0] == keep ? 1 : 0;
         slotY_[k] = y;
+        if (++k_.generation == 0) { // after four billion rows: start the marks again
+            for (auto& d : k_.done) std::fill(d.begin(), d.end(), 0u);
+            k_.generation = 1;
+        }
+        slotGen_[k] = k_.generation;
         filterRange(k, y, lo, hi);
         slotLo_[k] = lo;
         slotHi_[k] = hi;
         return k;
     }
-    if (lo < slotLo_[k]) {
-        filterRange(k, y, lo, slotLo_[k]);
-        slotLo_[k] = lo;
+    const int knownLo = slotLo_[k], knownHi = slotHi_[k];
+    if (lo >= knownLo && hi <= knownHi) return k;
+    uint32_t* done = k_.done[k].data();
+    const uint32_t gen = slotGen_[k];
+    auto isDone = [&](int b) { return (b >= knownLo && b < knownHi) || done[b] == gen; };
+    for (int b = lo; b < hi;) {
+        if (isDone(b)) {
+            ++b;
+            continue;
+        }
+        int e = b;
+        while (e < hi && !isDone(e)) done[e++] = gen;
+        filterRange(k, y, b, e);
+        b = e;
     }
-    if (hi > slotHi_[k]) {
-        filterRange(k, y, slotHi_[k], hi);
-        slotHi_[k] = hi;
+    if (lo <= knownHi && hi >= knownLo) { // joins the known stretch
+        slotLo_[k] = std::min(lo, knownLo);
+        slotHi_[k] = std::max(hi, knownHi);
     }
     return k;
 }

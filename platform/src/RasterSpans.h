@@ -225,6 +225,9 @@ struct AxisScratch {
     std::vector<uint8_t> spread;
     std::vector<int32_t> picks;
     std::vector<uint32_t> rows[2];
+    // Per block of each filtered row: the generation of the row it was filtered for.
+    std::vector<uint32_t> done[2];
+    uint32_t generation = 0;
 };
 
 // Rows of a quad whose texture row does not change along a framebuffer row. Filtering separates:
@@ -258,7 +261,8 @@ private:
     int n_ = -1;
     int64_t s_ = 0, ds_ = 0;
     int slotY_[2] = {-1, -1};
-    int slotLo_[2] = {0, 0}, slotHi_[2] = {0, 0}; // filtered blocks of each slot
+    int slotLo_[2] = {0, 0}, slotHi_[2] = {0, 0}; // a stretch of filtered blocks of each slot
+    uint32_t slotGen_[2] = {0, 0};
 };
 
 } // namespace plat::raster

@@ -63,6 +63,23 @@ void cover(std::vector<Interval>& row, int b, int e) {
     row.erase(row.begin() + static_cast<std::ptrdiff_t>(i) + 1, row.begin() + static_cast<std::ptrdiff_t>(k));
 }
 
+// Calls each(first, last, r0, r1) for every stretch [first, last) of texels within [lo, hi) that
+// a run of row 0 and a run of row 1 both hold (runs sorted, separate: TexelRun or FlatRun).
+template <class Run, class Each>
+inline void eachOverlap(const Run* r0, int n0, const Run* r1, int n1, int lo, int hi, Each&& each) {
+    auto firstEndingAfter = [lo](const Run* runs, int count) {
+        return static_cast<int>(std::partition_point(runs, runs + count, [lo](const Run& r) { return r.end <= lo; }) - runs);
+    };
+    for (int i = firstEndingAfter(r0, n0), k = firstEndingAfter(r1, n1); i < n0 && k < n1;) {
+        if (std::max(r0[i].begin, r1[k].begin) >= hi) break;
+        const int first = std::max(std::max(r0[i].begin, r1[k].begin), lo);
+        const int last = std::min(std::min(r0[i].end, r1[k].end), hi);
+        if (first < last) each(first, last, r0[i], r1[k]);
+        if (r0[i].end < r1[k].end) ++i;
+        else ++k;
+    }
+}
+
 // Along a span of n columns from texture position s in steps of ds: the first column whose
 // position is at least x (ds > 0), or below x (ds < 0); n if none.
 int columnReaching(int64_t s, int64_t ds, int n, int64_t x) {
@@ -369,24 +386,16 @@ void SoftwareRenderer::flush() {
         const FlatRun* f1 = f0;
         n1 = n0;
         if (y1 != y0) f1 = d.texture->flatRuns(y1, n1);
-        auto firstEndingAfter = [lo](const FlatRun* runs, int count) {
-            return static_cast<int>(std::partition_point(runs, runs + count, [lo](const FlatRun& r) { return r.end <= lo; }) - runs);
-        };
         const bool white = d.tint.mode == Tint::White;
-        for (int i = firstEndingAfter(f0, n0), k = firstEndingAfter(f1, n1); i < n0 && k < n1;) {
-            const int first = std::max(std::max(f0[i].begin, f1[k].begin), lo);
-            const int last = std::min(std::min(f0[i].end, f1[k].end), hi);
-            if (std::max(f0[i].begin, f1[k].begin) >= hi) break;
-            if (first < last && f0[i].value == f1[k].value) {
-                const uint32_t v = white ? f0[i].value : tintChannels(f0[i].value, d.tint.t);
-                const bool solid = (v >> 24) == 255, clear = v == 0;
-                int from, to;
-                if ((solid || clear) && (columnsReading(d, s, n, first, last, from, to), from < to))
-                    Q.flats.push_back(Queue::Flat{a + from, a + to, solid, v});
-            }
-            if (f0[i].end < f1[k].end) ++i;
-            else ++k;
-        }
+        eachOverlap(f0, n0, f1, n1, lo, hi, [&](int first, int last, const FlatRun& r0, const FlatRun& r1) {
+            if (r0.value != r1.value) return;
+            const uint32_t v = white ? r0.value : tintChannels(r0.value, d.tint.t);
+            const bool solid = (v >> 24) == 255, clear = v == 0;
+            if (!solid && !clear) return;
+            int from, to;
+            columnsReading(d, s, n, first, last, from, to);
+            if (from < to) Q.flats.push_back(Queue::Flat{a + from, a + to, solid, v});
+        });
         if (d.ds < 0) std::reverse(Q.flats.begin(), Q.flats.end());
     };
 
@@ -465,23 +474,15 @@ void SoftwareRenderer::flush() {
             const TexelRun* runs1 = runs0;
             n1 = n0;
             if (y1 != y0) runs1 = d.texture->opaqueRuns(y1, n1);
-            auto firstEndingAfter = [lo](const TexelRun* runs, int count) {
-                return static_cast<int>(std::partition_point(runs, runs + count, [lo](const TexelRun& r) { return r.end <= lo; }) - runs);
-            };
-            for (int i = firstEndingAfter(runs0, n0), k = firstEndingAfter(runs1, n1); i < n0 && k < n1;) {
-                const int first = std::max(std::max(runs0[i].begin, runs1[k].begin), lo);
-                const int last = std::min(std::min(runs0[i].end, runs1[k].end), hi);
-                if (std::max(runs0[i].begin, runs1[k].begin) >= hi) break;
+            eachOverlap(runs0, n0, runs1, n1, lo, hi, [&](int first, int last, const TexelRun&, const TexelRun&) {
                 if (first <= lo && last >= hi) {
                     Q.opaque.push_back(Interval{a, b}); // every column reads inside the run
-                } else if (first < last) {
-                    int from, to;
-                    columnsReading(d, s, n, first, last, from, to);
-                    if (from < to) Q.opaque.push_back(Interval{a + from, a + to});
+                    return;
                 }
-                if (runs0[i].end < runs1[k].end) ++i;
-                else ++k;
-            }
+                int from, to;
+                columnsReading(d, s, n, first, last, from, to);
+                if (from < to) Q.opaque.push_back(Interval{a + from, a + to});
+            });
         }
         for (const Interval& c : Q.opaque) cover(row, c.begin, c.end);
     };

@@ -79,17 +79,23 @@ inline __m128i over4(__m128i s, __m128i d) {
 // results are identical to the four-pixel path). Unpacking and packing stay within 128-bit lanes,
 // so pixels keep their order.
 #define TAMSK_AVX2 __attribute__((target("avx2")))
+// ((x + 128) * 257) >> 16 is the same rounded x / 255 for every x up to 255 * 255 (checked for
+// all of them), in one multiply.
 TAMSK_AVX2 inline __m256i div255x16(__m256i x) {
-    x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_mulhi_epu16(_mm256_add_epi16(x, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
 // Premultiplied source over destination, clamping like overSaturating.
 TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
-    const __m256i z = _mm256_setzero_si256(), k255 = _mm256_set1_epi16(255);
+    const __m256i z = _mm256_setzero_si256();
+    // 255 - alpha of each pixel into the 16-bit lanes of its channels, as unpacklo / unpackhi lay them.
+    const __m256i alphaLo = _mm256_setr_epi8(3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128,
+                                             3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128);
+    const __m256i alphaHi = _mm256_setr_epi8(11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128,
+                                             11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128);
+    const __m256i inverse = _mm256_xor_si256(src, _mm256_set1_epi8(-1));
     const __m256i slo = _mm256_unpacklo_epi8(src, z), shi = _mm256_unpackhi_epi8(src, z);
-    const __m256i ilo = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(slo, 0xFF), 0xFF));
-    const __m256i ihi = _mm256_sub_epi16(k255, _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(shi, 0xFF), 0xFF));
+    const __m256i ilo = _mm256_shuffle_epi8(inverse, alphaLo), ihi = _mm256_shuffle_epi8(inverse, alphaHi);
     const __m256i lo = _mm256_add_epi16(slo, div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, z), ilo)));
     const __m256i hi = _mm256_add_epi16(shi, div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, z), ihi)));
     return _mm256_packus_epi16(lo, hi);

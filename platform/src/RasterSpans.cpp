@@ -113,9 +113,9 @@ TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, co
     const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
     const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    // Eight pixels from column i into out. The rows hold texels offset by -128 (see filterAvx2):
-    // one multiply-add of bytes blends them, and the sum's +32768 undoes the offset.
-    auto block = [&](__m256i* out, int i) TAMSK_AVX2 {
+    // The source of eight pixels from column i. The rows hold texels offset by -128 (see
+    // filterAvx2): one multiply-add of bytes blends them, and the sum's +32768 undoes the offset.
+    auto source = [&](int i) TAMSK_AVX2 {
         __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         if (Two) {
             const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
@@ -130,21 +130,26 @@ TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, co
             const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
             src = _mm256_packus_epi16(lo, hi);
         }
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1)
-            _mm256_storeu_si256(out, src);
-        else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) != -1)
-            _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
+        return src;
     };
+    auto opaque = [&](__m256i src) TAMSK_AVX2 {
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1;
+    };
+    auto clear = [&](__m256i src) TAMSK_AVX2 { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) == -1; };
     int i = begin;
-    for (; i + 8 <= n; i += 8) block(reinterpret_cast<__m256i*>(dst + i), i);
+    for (; i + 8 <= n; i += 8) {
+        const __m256i src = source(i);
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        if (opaque(src)) _mm256_storeu_si256(out, src);
+        else if (!clear(src)) _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
+    }
     if (i < n) {
-        // The last few pixels through a block of eight on the side (the source rows are padded):
-        // the same arithmetic as the scalar tail, saturation included.
-        uint32_t tmp[8];
-        const int r = n - i;
-        std::memcpy(tmp, dst + i, sizeof(uint32_t) * r);
-        block(reinterpret_cast<__m256i*>(tmp), i);
-        std::memcpy(dst + i, tmp, sizeof(uint32_t) * r);
+        // The last few pixels: the source rows are padded to whole blocks; only the framebuffer's
+        // pixels are read and written under a mask.
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        int* out = reinterpret_cast<int*>(dst + i);
+        const __m256i src = source(i);
+        _mm256_maskstore_epi32(out, lanes, overAvx2(src, _mm256_maskload_epi32(out, lanes)));
     }
 }
 

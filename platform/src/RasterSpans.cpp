@@ -521,12 +521,11 @@ void AxisSpans::draw(uint32_t* dst, int begin, int end, int64_t t, const TintInf
     blendRows(level_, dst, begin, end, k_.rows[ka].data(), k_.rows[kb].data(), fy, tint);
 }
 
-// Texture row y filtered along x over at least the blocks holding columns [begin, end), kept in
-// one of two slots (never in the slot holding keep); returns the slot. A slot filters only the
-// blocks rows ask for (a mask's row can want its two edges and nothing between), marking them
-// with the slot's generation; slotLo_ / slotHi_ is a stretch known done, checked first.
-int AxisSpans::filtered(int y, int keep, int begin, int end) {
-    const int lo = begin / 8, hi = (end + 7) / 8;
+// Texture row y filtered along x over at least blocks [lo, hi), kept in one of two slots (never
+// in the slot holding keep); returns the slot. A slot filters only the blocks rows ask for (a
+// mask's row can want its two edges and nothing between), marking them with the slot's
+// generation; slotLo_ / slotHi_ is a stretch known done, checked first.
+int AxisSpans::filterMore(int y, int keep, int lo, int hi) {
     int k = -1;
     for (int c = 0; c < 2; ++c)
         if (slotY_[c] == y) k = c;

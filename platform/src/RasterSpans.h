@@ -251,7 +251,14 @@ public:
 
 private:
     void newColumns(int n, int64_t s, int64_t ds);
-    int filtered(int y, int keep, int begin, int end);
+    // Most rows ask for a texture row already filtered where they need it.
+    int filtered(int y, int keep, int begin, int end) {
+        const int lo = begin / 8, hi = (end + 7) / 8;
+        for (int c = 0; c < 2; ++c)
+            if (slotY_[c] == y && lo >= slotLo_[c] && hi <= slotHi_[c]) return c;
+        return filterMore(y, keep, lo, hi);
+    }
+    int filterMore(int y, int keep, int lo, int hi);
     void filterRange(int slot, int y, int blockBegin, int blockEnd);
 
     const TexView& tex_;

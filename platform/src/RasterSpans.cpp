@@ -107,24 +107,25 @@ template <bool Two, bool Tinted>
 TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy,
                           const unsigned t[4]) {
     const __m256i z = _mm256_setzero_si256();
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     // Weights (256 - fy, fy) for each interleaved pair of bytes; fy = 0 takes the first row as it is.
     const __m256i w = _mm256_set1_epi16(static_cast<short>((256 - fy) | (fy << 8)));
     const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
     const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     // The source of eight pixels from column i. The rows hold texels offset by -128 (see
-    // filterAvx2): one multiply-add of bytes blends them, and the sum's +32768 undoes the offset.
+    // filterAvx2), so one multiply-add of bytes blends them.
     auto source = [&](int i) TAMSK_AVX2 {
         __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         if (Two) {
+            // The sum is the blend - 32768: shifted arithmetically and packed with signed
+            // saturation it is the blend offset by -128 again, which one flip of the top bits undoes.
             const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-            const __m256i lo = _mm256_srli_epi16(_mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(src, o)), unbias), 8);
-            const __m256i hi = _mm256_srli_epi16(_mm256_xor_si256(_mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(src, o)), unbias), 8);
-            src = _mm256_packus_epi16(lo, hi);
-        } else {
-            src = _mm256_xor_si256(src, bias);
+            const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(w, _mm256_unpacklo_epi8(src, o)), 8);
+            const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(w, _mm256_unpackhi_epi8(src, o)), 8);
+            src = _mm256_packs_epi16(lo, hi);
         }
+        src = _mm256_xor_si256(src, bias);
         if (Tinted) {
             const __m256i lo = div255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(src, z), t16));
             const __m256i hi = div255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(src, z), t16));
@@ -132,10 +133,9 @@ TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, co
         }
         return src;
     };
-    auto opaque = [&](__m256i src) TAMSK_AVX2 {
-        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1;
-    };
-    auto clear = [&](__m256i src) TAMSK_AVX2 { return _mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) == -1; };
+    // Every alpha byte set; every byte zero (one test instruction each).
+    auto opaque = [&](__m256i src) TAMSK_AVX2 { return _mm256_testc_si256(src, alphaBytes) != 0; };
+    auto clear = [&](__m256i src) TAMSK_AVX2 { return _mm256_testz_si256(src, src) != 0; };
     int i = begin;
     for (; i + 8 <= n; i += 8) {
         const __m256i src = source(i);
@@ -163,13 +163,13 @@ TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
 // Eight columns of one texture row filtered along x per step. Where a block's texels lie within
 // eight neighbours (any magnification) one load and two lane permutes fetch them; elsewhere two
 // gathers do. Each column's pair of weights (256 - f, f) multiplies its two texels in one
-// multiply-add of bytes: the texels offset by -128 to fit its signed operand, which the sum's
-// +32768 undoes; f = 0 is (128, 128) on two equal texels. Writes whole blocks: the column tables
+// multiply-add of bytes, the texels offset by -128 to fit its signed operand; f = 0 is (128, 128)
+// on two equal texels. Writes whole blocks: the column tables
 // and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd). The
 // row is written offset by -128 (each byte's top bit flipped), as blendAvx2 reads it.
 TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
                            const int32_t* right, const uint8_t* spread, const int32_t* picks, const int32_t* base) {
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80)), unbias = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const int* texels = reinterpret_cast<const int*>(src);
     for (int blk = blockBegin; blk < blockEnd; ++blk) {
         const int i = blk * 8;
@@ -184,12 +184,11 @@ TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
             b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4), bias);
         }
         const __m256i* w = reinterpret_cast<const __m256i*>(spread + 64 * static_cast<size_t>(blk));
-        const __m256i lo = _mm256_srli_epi16(
-            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_loadu_si256(w), _mm256_unpacklo_epi8(a, b)), unbias), 8);
-        const __m256i hi = _mm256_srli_epi16(
-            _mm256_xor_si256(_mm256_maddubs_epi16(_mm256_loadu_si256(w + 1), _mm256_unpackhi_epi8(a, b)), unbias), 8);
-        // Stored offset by -128, ready for blendAvx2's multiply-add.
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(_mm256_packus_epi16(lo, hi), bias));
+        // The sums are the filtered values - 32768: an arithmetic shift and a signed pack give them
+        // offset by -128, as blendAvx2 reads them.
+        const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(w), _mm256_unpacklo_epi8(a, b)), 8);
+        const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(w + 1), _mm256_unpackhi_epi8(a, b)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packs_epi16(lo, hi));
     }
 }
 
@@ -318,9 +317,9 @@ TAMSK_AVX2 int turnedAvx2(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds
         }
         const __m256i src = _mm256_packus_epi16(lo, hi);
         __m256i* out = reinterpret_cast<__m256i*>(dst + i);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(src, alphaBytes), alphaBytes)) == -1)
+        if (_mm256_testc_si256(src, alphaBytes))
             _mm256_storeu_si256(out, src);
-        else if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(src, z)) != -1)
+        else if (!_mm256_testz_si256(src, src))
             _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
     }
     return i;

@@ -520,6 +520,59 @@ void AxisSpans::draw(uint32_t* dst, int begin, int end, int64_t t, const TintInf
     blendRows(level_, dst, begin, end, k_.rows[ka].data(), k_.rows[kb].data(), fy, tint);
 }
 
+void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, const RowSpan* spans, const Plane& T,
+                        double xc, const TintInfo& tint) {
+    if (n_ <= 0 || rows <= 0) return;
+    const int padded = (n_ + 7) & ~7;
+    // Rows per stretch, and filtered texture rows kept for one: small enough to stay in the cache.
+    constexpr int kMost = 64, kKept = 2 * kMost;
+    const int most = std::clamp(65536 / padded, 4, kMost);
+    if (k_.runRows.size() < static_cast<size_t>(kKept) * padded) k_.runRows.resize(static_cast<size_t>(kKept) * padded);
+    // The texture rows move one way along the run (T is affine): a stretch's kept rows are those
+    // from its first row's, texture row base + dir * k in place k.
+    const int dir = T.b < 0 ? -1 : 1;
+    int lo[kKept], hi[kKept];
+    struct Row {
+        int r, begin, end, a, b; // the row, its columns, and the kept rows it blends
+        uint32_t fy;
+    };
+    Row list[kMost];
+    std::fill(lo, lo + kKept, INT32_MAX);
+    std::fill(hi, hi + kKept, 0);
+    int r = 0;
+    while (r < rows) {
+        int nl = 0, base = 0, used = 0;
+        for (; r < rows && nl < most; ++r) {
+            const int begin = std::max(spans[r].begin, 0) & ~7;
+            const int end = std::min((spans[r].end + 7) & ~7, n_);
+            if (begin >= end) continue;
+            int y0, y1;
+            uint32_t fy;
+            tex_.rowsAt(fixed(T.at(xc, static_cast<double>(j0 + r) + 0.5)), y0, y1, fy);
+            if (nl == 0) base = dir > 0 ? y0 : y1;
+            const int a = (y0 - base) * dir, b = (y1 - base) * dir;
+            if (a < 0 || b < 0 || a >= kKept || b >= kKept) break; // this row starts the next stretch
+            const int bl = begin / 8, bh = (end + 7) / 8;
+            lo[a] = std::min(lo[a], bl);
+            hi[a] = std::max(hi[a], bh);
+            lo[b] = std::min(lo[b], bl);
+            hi[b] = std::max(hi[b], bh);
+            used = std::max(used, std::max(a, b) + 1);
+            list[nl++] = Row{r, begin, end, a, b, fy};
+        }
+        for (int k = 0; k < used; ++k) {
+            if (lo[k] < hi[k]) filterInto(k_.runRows.data() + static_cast<size_t>(k) * padded, base + dir * k, lo[k], hi[k]);
+            lo[k] = INT32_MAX;
+            hi[k] = 0;
+        }
+        for (int k = 0; k < nl; ++k) {
+            const Row& row = list[k];
+            blendRows(level_, dst - row.r * stride, row.begin, row.end, k_.runRows.data() + static_cast<size_t>(row.a) * padded,
+                      k_.runRows.data() + static_cast<size_t>(row.b) * padded, row.fy, tint);
+        }
+    }
+}
+
 // Texture row y filtered along x over at least blocks [lo, hi), kept in one of two slots (never
 // in the slot holding keep); returns the slot. A slot filters only the blocks rows ask for (a
 // mask's row can want its two edges and nothing between), marking them with the slot's
@@ -563,8 +616,7 @@ int AxisSpans::filterMore(int y, int keep, int lo, int hi) {
     return k;
 }
 
-void AxisSpans::filterRange(int slot, int y, int blockBegin, int blockEnd) {
-    uint32_t* out = k_.rows[slot].data();
+void AxisSpans::filterInto(uint32_t* out, int y, int blockBegin, int blockEnd) {
     const uint8_t* src = tex_.row(y);
     const int32_t* left = k_.index.data();
     const int32_t* right = left + cap_;

@@ -5,6 +5,7 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -228,6 +229,13 @@ struct AxisScratch {
     // Per block of each filtered row: the generation of the row it was filtered for.
     std::vector<uint32_t> done[2];
     uint32_t generation = 0;
+    // The texture rows a stretch of a run's rows reads, filtered (see AxisSpans::drawRun).
+    std::vector<uint32_t> runRows;
+};
+
+// Columns [begin, end) of one row, relative to its span's first column.
+struct RowSpan {
+    int begin, end;
 };
 
 // Rows of a quad whose texture row does not change along a framebuffer row. Filtering separates:
@@ -248,6 +256,12 @@ public:
     // columns of the row, to whole blocks of eight (callers pass only columns whose other pixels
     // are left as they are, or drawn over later).
     void draw(uint32_t* dst, int begin, int end, int64_t t, const TintInfo& tint);
+    // Rows j0 .. j0 + rows - 1 (counted from the bottom) of one span, columns spans[r] of row r
+    // (as draw takes them; may be empty): row j0 at dst, each next one stride pixels before it,
+    // each at texture position T(xc, j + 0.5). A stretch of rows at a time, every texture row they
+    // read is filtered once over the blocks they need, then each row is blended.
+    void drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, const RowSpan* spans, const Plane& T,
+                 double xc, const TintInfo& tint);
 
 private:
     void newColumns(int n, int64_t s, int64_t ds);
@@ -259,7 +273,8 @@ private:
         return filterMore(y, keep, lo, hi);
     }
     int filterMore(int y, int keep, int lo, int hi);
-    void filterRange(int slot, int y, int blockBegin, int blockEnd);
+    void filterRange(int slot, int y, int blockBegin, int blockEnd) { filterInto(k_.rows[slot].data(), y, blockBegin, blockEnd); }
+    void filterInto(uint32_t* out, int y, int blockBegin, int blockEnd);
 
     const TexView& tex_;
     AxisScratch& k_;

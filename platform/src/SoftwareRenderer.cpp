@@ -121,12 +121,18 @@ struct SoftwareRenderer::Queue {
     // A part of one span of a draw: row j (from the bottom), the span's first column and length,
     // the texture position at the span's first pixel, and the columns [a, b) to draw.
     // A solid part is one value throughout (where the texels it reads all hold it), filled.
+    // A run is rows j .. j + rows - 1 of a narrow upright draw that each show one stretch of the
+    // span (spans[first ..] hold them), their texture rows found when drawn.
     struct Part {
         int j, start, n, a, b;
         int64_t s, t;
         bool solid;
         uint32_t value;
+        bool run = false;
+        int rows = 1;
+        size_t first = 0;
     };
+    std::vector<RowSpan> spans;
     std::vector<Draw> draws;
     std::vector<Part> parts;
     std::vector<std::vector<Interval>> covered; // per framebuffer row, what later draws hide
@@ -330,6 +336,7 @@ void SoftwareRenderer::flush() {
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
     for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].clear();
     Q.parts.clear();
+    Q.spans.clear();
     Q.flatsFor = Q.opaqueFor = Queue::Key{};
 
     // The columns [from, to) of a span of n columns from texture position s that read only texels
@@ -456,6 +463,45 @@ void SoftwareRenderer::flush() {
         show(x, b);
     };
 
+    // What span [a, b) of row j shows past the later draws, if one stretch or none (the stretch
+    // starting on a block of eight from a, as addParts has it): the next row of a run.
+    auto addToRun = [&](const Queue::Draw& d, int j, int a, int b, int64_t s) TAMSK_INLINE {
+        int x = a, from = a, to = a, shown = 0;
+        for (const Interval& c : Q.covered[static_cast<size_t>(j)]) {
+            if (c.end <= x) continue;
+            if (c.begin >= b) break;
+            if (c.begin > x) {
+                if (shown++) return false;
+                from = x;
+                to = c.begin;
+            }
+            x = c.end;
+            if (x >= b) break;
+        }
+        if (x < b) {
+            if (shown++) return false;
+            from = x;
+            to = b;
+        }
+        from = a + ((from - a) & ~7);
+        const RowSpan span{from - a, to - a};
+        if (Q.parts.size() > d.first) {
+            Queue::Part& p = Q.parts.back();
+            if (p.run && p.j + p.rows == j && p.start == a && p.n == b - a && p.s == s) {
+                ++p.rows;
+                Q.spans.push_back(span);
+                return true;
+            }
+        }
+        if (!shown) return true; // nothing to show, nothing to start
+        Queue::Part p{j, a, b - a, from, to, s, 0, false, 0};
+        p.run = true;
+        p.first = Q.spans.size();
+        Q.parts.push_back(p);
+        Q.spans.push_back(span);
+        return true;
+    };
+
     // The columns of span [a, b) on row j whose texels are all opaque, added to what is hidden.
     auto hide = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
         std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
@@ -508,7 +554,10 @@ void SoftwareRenderer::flush() {
                     const double xc = i0 + 0.5;
                     const int64_t s = fixed(d.S.at(xc, j0 + 0.5));
                     const bool hides = d.opaque && i1 - i0 >= kWideSpan && g_shortcuts;
+                    // Narrow spans have no flat stretches looked for: rows showing one stretch join runs.
+                    const bool runs = d.axis && i1 - i0 < kWideSpan && g_shortcuts;
                     for (int j = j0; j < j1; ++j) {
+                        if (runs && addToRun(d, j, i0, i1, s)) continue;
                         const int64_t t = fixed(d.T.at(xc, j + 0.5));
                         const size_t before = Q.parts.size();
                         addParts(d, k, j, i0, i1, s, t);
@@ -539,10 +588,11 @@ void SoftwareRenderer::flush() {
         const Queue::Part* part = Q.parts.data() + d.first;
         const Queue::Part* end = part + d.count;
         if (d.kind == Queue::Kind::Clear) {
-            for (; part != end; ++part) {
-                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
-                fillPixels(row + part->a, part->b - part->a, d.clearValue);
-            }
+            for (; part != end; ++part)
+                for (int r = 0; r < part->rows; ++r) {
+                    uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j - r) * W;
+                    fillPixels(row + part->a, part->b - part->a, d.clearValue);
+                }
         } else if (d.kind == Queue::Kind::Plane && d.axis) {
             AxisSpans axis(d.tex, Q.scratch, W);
             for (; part != end; ++part) {
@@ -552,7 +602,12 @@ void SoftwareRenderer::flush() {
                     continue;
                 }
                 axis.setColumns(part->n, part->s, d.ds);
-                axis.draw(row, part->a - part->start, part->b - part->start, part->t, d.tint);
+                if (!part->run) {
+                    axis.draw(row, part->a - part->start, part->b - part->start, part->t, d.tint);
+                    continue;
+                }
+                // Each row's texture position at its first pixel, as the first pass finds it.
+                axis.drawRun(row, W, part->j, part->rows, Q.spans.data() + part->first, d.T, part->start + 0.5, d.tint);
             }
         } else if (d.kind == Queue::Kind::Plane) {
             for (; part != end; ++part) {
@@ -577,7 +632,13 @@ void SoftwareRenderer::flush() {
                 }
             }
         }
-        for (part = Q.parts.data() + d.first; part != end; ++part) pixelsShaded_ += part->b - part->a;
+        for (part = Q.parts.data() + d.first; part != end; ++part) {
+            if (!part->run) {
+                pixelsShaded_ += part->b - part->a;
+                continue;
+            }
+            for (int r = 0; r < part->rows; ++r) pixelsShaded_ += Q.spans[part->first + r].end - Q.spans[part->first + r].begin;
+        }
     }
     dropQueue();
 }

@@ -16,6 +16,22 @@ namespace plat::raster {
 
 namespace {
 
+// One row of a run to blend: columns [begin, end) of the row at dst, from filtered rows a and b
+// with b's weight fy (a alone when fy is 0).
+struct BlendJob {
+    uint32_t* dst;
+    const uint32_t* a;
+    const uint32_t* b;
+    int begin, end;
+    uint32_t fy;
+};
+
+// One texture row y to filter over blocks [lo, hi) into out.
+struct FilterJob {
+    uint32_t* out;
+    int y, lo, hi;
+};
+
 // Rounded x / 255 for x up to 255 * 255, in both 16-bit lanes of a 0x00XX00XX word.
 inline uint32_t div255Lanes(uint32_t x) {
     x += 0x00800080u;
@@ -79,6 +95,7 @@ inline __m128i over4(__m128i s, __m128i d) {
 // results are identical to the four-pixel path). Unpacking and packing stay within 128-bit lanes,
 // so pixels keep their order.
 #define TAMSK_AVX2 __attribute__((target("avx2")))
+#define TAMSK_ALWAYS_INLINE __attribute__((always_inline))
 // ((x + 128) * 257) >> 16 is the same rounded x / 255 for every x up to 255 * 255 (checked for
 // all of them), in one multiply.
 TAMSK_AVX2 inline __m256i div255x16(__m256i x) {
@@ -101,17 +118,25 @@ TAMSK_AVX2 inline __m256i overAvx2(__m256i src, __m256i dv) {
     return _mm256_packus_epi16(lo, hi);
 }
 
+// The tint's channels in the 16-bit lanes unpacking lays a pixel's out.
+TAMSK_AVX2 inline __m256i tintLanes(const unsigned t[4]) {
+    const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
+    return _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
+}
+
+// Weights (256 - fy, fy) for each interleaved pair of bytes of the two rows blended.
+TAMSK_AVX2 inline __m256i rowWeights(uint32_t fy) {
+    return _mm256_set1_epi16(static_cast<short>((256 - fy) | (fy << 8)));
+}
+
 // Columns [begin, n) of a row whose column 0 is dst; begin is a multiple of eight. Made for each
-// pair of (two rows to blend, a tint to apply), so that the block loop does not ask.
+// pair of (two rows to blend, a tint to apply), so that the block loop does not ask. With one row,
+// w is not used.
 template <bool Two, bool Tinted>
-TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy,
-                          const unsigned t[4]) {
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void blendRowAvx2(uint32_t* dst, int begin, int n, const uint32_t* a,
+                                                       const uint32_t* b, __m256i w, __m256i t16) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
-    // Weights (256 - fy, fy) for each interleaved pair of bytes; fy = 0 takes the first row as it is.
-    const __m256i w = _mm256_set1_epi16(static_cast<short>((256 - fy) | (fy << 8)));
-    const short t0 = short(t[0]), t1 = short(t[1]), t2 = short(t[2]), t3 = short(t[3]);
-    const __m256i t16 = _mm256_setr_epi16(t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3, t0, t1, t2, t3);
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     // The source of eight pixels from column i. The rows hold texels offset by -128 (see
     // filterAvx2), so one multiply-add of bytes blends them.
@@ -153,6 +178,12 @@ TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, co
     }
 }
 
+template <bool Two, bool Tinted>
+TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy,
+                          const unsigned t[4]) {
+    blendRowAvx2<Two, Tinted>(dst, begin, n, a, b, rowWeights(fy), tintLanes(t));
+}
+
 TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
     int i = 0;
@@ -167,8 +198,9 @@ TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
 // on two equal texels. Writes whole blocks: the column tables
 // and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd). The
 // row is written offset by -128 (each byte's top bit flipped), as blendAvx2 reads it.
-TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
-                           const int32_t* right, const uint8_t* spread, const int32_t* picks, const int32_t* base) {
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterRowAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
+                                                        const int32_t* left, const int32_t* right, const uint8_t* spread,
+                                                        const int32_t* picks, const int32_t* base) {
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const int* texels = reinterpret_cast<const int*>(src);
     for (int blk = blockBegin; blk < blockEnd; ++blk) {
@@ -189,6 +221,29 @@ TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
         const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(w), _mm256_unpacklo_epi8(a, b)), 8);
         const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(w + 1), _mm256_unpackhi_epi8(a, b)), 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packs_epi16(lo, hi));
+    }
+}
+
+TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
+                           const int32_t* right, const uint8_t* spread, const int32_t* picks, const int32_t* base) {
+    filterRowAvx2(out, blockBegin, blockEnd, src, left, right, spread, picks, base);
+}
+
+// The texture rows of a run, one call for all.
+TAMSK_AVX2 void filterJobsAvx2(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
+                               const int32_t* right, const uint8_t* spread, const int32_t* picks, const int32_t* base) {
+    for (int k = 0; k < count; ++k)
+        filterRowAvx2(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, spread, picks, base);
+}
+
+// The rows of a run, one call for all.
+template <bool Tinted>
+TAMSK_AVX2 void blendJobsAvx2(const BlendJob* jobs, int count, const unsigned t[4]) {
+    const __m256i t16 = tintLanes(t);
+    for (int k = 0; k < count; ++k) {
+        const BlendJob& j = jobs[k];
+        if (j.fy != 0) blendRowAvx2<true, Tinted>(j.dst, j.begin, j.end, j.a, j.b, rowWeights(j.fy), t16);
+        else blendRowAvx2<false, Tinted>(j.dst, j.begin, j.end, j.a, j.a, t16, t16);
     }
 }
 
@@ -532,11 +587,9 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
     // from its first row's, texture row base + dir * k in place k.
     const int dir = T.b < 0 ? -1 : 1;
     int lo[kKept], hi[kKept];
-    struct Row {
-        int r, begin, end, a, b; // the row, its columns, and the kept rows it blends
-        uint32_t fy;
-    };
-    Row list[kMost];
+    FilterJob filters[kKept];
+    BlendJob blends[kMost];
+    uint32_t* kept = k_.runRows.data();
     std::fill(lo, lo + kKept, INT32_MAX);
     std::fill(hi, hi + kKept, 0);
     int r = 0;
@@ -558,17 +611,28 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
             lo[b] = std::min(lo[b], bl);
             hi[b] = std::max(hi[b], bh);
             used = std::max(used, std::max(a, b) + 1);
-            list[nl++] = Row{r, begin, end, a, b, fy};
+            blends[nl++] = BlendJob{dst - r * stride, kept + static_cast<size_t>(a) * padded,
+                                    kept + static_cast<size_t>(b) * padded, begin, end, fy};
         }
+        int nf = 0;
         for (int k = 0; k < used; ++k) {
-            if (lo[k] < hi[k]) filterInto(k_.runRows.data() + static_cast<size_t>(k) * padded, base + dir * k, lo[k], hi[k]);
+            if (lo[k] < hi[k]) filters[nf++] = FilterJob{kept + static_cast<size_t>(k) * padded, base + dir * k, lo[k], hi[k]};
             lo[k] = INT32_MAX;
             hi[k] = 0;
         }
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (level_ >= 2) {
+            const int32_t* left = k_.index.data();
+            filterJobsAvx2(filters, nf, tex_, left, left + cap_, k_.spread.data(), k_.picks.data(), k_.base.data());
+            if (tint.mode == Tint::White) blendJobsAvx2<false>(blends, nl, tint.t);
+            else blendJobsAvx2<true>(blends, nl, tint.t);
+            continue;
+        }
+#endif
+        for (int k = 0; k < nf; ++k) filterInto(filters[k].out, filters[k].y, filters[k].lo, filters[k].hi);
         for (int k = 0; k < nl; ++k) {
-            const Row& row = list[k];
-            blendRows(level_, dst - row.r * stride, row.begin, row.end, k_.runRows.data() + static_cast<size_t>(row.a) * padded,
-                      k_.runRows.data() + static_cast<size_t>(row.b) * padded, row.fy, tint);
+            const BlendJob& j = blends[k];
+            blendRows(level_, j.dst, j.begin, j.end, j.a, j.b, j.fy, tint);
         }
     }
 }

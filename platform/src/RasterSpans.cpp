@@ -531,28 +531,37 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
     uint8_t* frac = k_.frac.data();
     uint8_t* pairs = frac + cap_;
     const int padded = (n_ + 7) & ~7;
+    const int w = tex_.w;
     int64_t v = s_;
-    for (int i = 0; i < padded; ++i) {
-        if (i < n_) {
-            tex_.columnAt(v, left[i], right[i], frac[i]);
-            v += ds_;
+    // As TexView::columnAt, with the usual case first.
+    for (int i = 0; i < n_; ++i, v += ds_) {
+        const int64_t sx = v >> 16;
+        int32_t l, r;
+        uint32_t f = 0;
+        if (sx >= 0 && sx <= w - 2) {
+            l = static_cast<int32_t>(sx);
+            f = static_cast<uint32_t>(v >> 8) & 0xFF;
+            r = l + (f != 0);
         } else {
-            left[i] = left[n_ - 1];
-            right[i] = right[n_ - 1];
-            frac[i] = frac[n_ - 1];
+            l = r = sx < 0 || w < 2 ? 0 : w - 1;
         }
-        pairs[2 * i] = static_cast<uint8_t>(frac[i] == 0 ? 128 : 256 - frac[i]);
-        pairs[2 * i + 1] = static_cast<uint8_t>(frac[i] == 0 ? 128 : frac[i]);
+        left[i] = l;
+        right[i] = r;
+        frac[i] = static_cast<uint8_t>(f);
+        pairs[2 * i] = static_cast<uint8_t>(f == 0 ? 128 : 256 - f);
+        pairs[2 * i + 1] = static_cast<uint8_t>(f == 0 ? 128 : f);
     }
+    for (int i = n_; i < padded; ++i) {
+        left[i] = left[n_ - 1];
+        right[i] = right[n_ - 1];
+        frac[i] = frac[n_ - 1];
+        pairs[2 * i] = pairs[2 * n_ - 2];
+        pairs[2 * i + 1] = pairs[2 * n_ - 1];
+    }
+    // The texels read move one way along the row, so a block's span is that of its end columns.
     for (int i = 0; i < padded; i += 8) {
-        int32_t lo = left[i], hi = right[i];
-        for (int k = 0; k < 8; ++k) {
-            lo = std::min(lo, left[i + k]);
-            hi = std::max(hi, right[i + k]);
-        }
-        int32_t b = -1;
-        if (tex_.w >= 8 && hi - lo <= 7) b = std::min(lo, tex_.w - 8);
-        k_.base[i / 8] = b;
+        const int32_t lo = std::min(left[i], left[i + 7]), hi = std::max(right[i], right[i + 7]);
+        k_.base[i / 8] = w >= 8 && hi - lo <= 7 ? std::min(lo, w - 8) : -1;
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level_ >= 2)

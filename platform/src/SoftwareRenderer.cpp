@@ -80,6 +80,31 @@ inline void eachOverlap(const Run* r0, int n0, const Run* r1, int n1, int lo, in
     }
 }
 
+// The stretches of [a, b) that no interval of a row's covers: how many (2 for two or more), and
+// the first of them.
+inline int shownStretch(const std::vector<Interval>& row, int a, int b, int& from, int& to) {
+    int x = a, shown = 0;
+    for (const Interval& c : row) {
+        if (c.end <= x) continue;
+        if (c.begin >= b) break;
+        if (c.begin > x) {
+            if (shown) return 2;
+            shown = 1;
+            from = x;
+            to = c.begin;
+        }
+        x = c.end;
+        if (x >= b) break;
+    }
+    if (x < b) {
+        if (shown) return 2;
+        shown = 1;
+        from = x;
+        to = b;
+    }
+    return shown;
+}
+
 // Along a span of n columns from texture position s in steps of ds: the first column whose
 // position is at least x (ds > 0), or below x (ds < 0); n if none.
 int columnReaching(int64_t s, int64_t ds, int n, int64_t x) {
@@ -463,45 +488,6 @@ void SoftwareRenderer::flush() {
         show(x, b);
     };
 
-    // What span [a, b) of row j shows past the later draws, if one stretch or none (the stretch
-    // starting on a block of eight from a, as addParts has it): the next row of a run.
-    auto addToRun = [&](const Queue::Draw& d, int j, int a, int b, int64_t s) TAMSK_INLINE {
-        int x = a, from = a, to = a, shown = 0;
-        for (const Interval& c : Q.covered[static_cast<size_t>(j)]) {
-            if (c.end <= x) continue;
-            if (c.begin >= b) break;
-            if (c.begin > x) {
-                if (shown++) return false;
-                from = x;
-                to = c.begin;
-            }
-            x = c.end;
-            if (x >= b) break;
-        }
-        if (x < b) {
-            if (shown++) return false;
-            from = x;
-            to = b;
-        }
-        from = a + ((from - a) & ~7);
-        const RowSpan span{from - a, to - a};
-        if (Q.parts.size() > d.first) {
-            Queue::Part& p = Q.parts.back();
-            if (p.run && p.j + p.rows == j && p.start == a && p.n == b - a && p.s == s) {
-                ++p.rows;
-                Q.spans.push_back(span);
-                return true;
-            }
-        }
-        if (!shown) return true; // nothing to show, nothing to start
-        Queue::Part p{j, a, b - a, from, to, s, 0, false, 0};
-        p.run = true;
-        p.first = Q.spans.size();
-        Q.parts.push_back(p);
-        Q.spans.push_back(span);
-        return true;
-    };
-
     // The columns of span [a, b) on row j whose texels are all opaque, added to what is hidden.
     auto hide = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
         std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
@@ -554,10 +540,31 @@ void SoftwareRenderer::flush() {
                     const double xc = i0 + 0.5;
                     const int64_t s = fixed(d.S.at(xc, j0 + 0.5));
                     const bool hides = d.opaque && i1 - i0 >= kWideSpan && g_shortcuts;
-                    // Narrow spans have no flat stretches looked for: rows showing one stretch join runs.
+                    // Narrow spans have no flat stretches looked for: rows showing one stretch (or
+                    // none) join runs.
                     const bool runs = d.axis && i1 - i0 < kWideSpan && g_shortcuts;
+                    size_t open = SIZE_MAX; // the run rows join
                     for (int j = j0; j < j1; ++j) {
-                        if (runs && addToRun(d, j, i0, i1, s)) continue;
+                        if (runs) {
+                            int from = i0, to = i0;
+                            const int shown = shownStretch(Q.covered[static_cast<size_t>(j)], i0, i1, from, to);
+                            if (shown < 2) {
+                                if (open == SIZE_MAX) {
+                                    if (shown == 0) continue;
+                                    open = Q.parts.size();
+                                    Queue::Part p{j, i0, i1 - i0, i0, i1, s, 0, false, 0};
+                                    p.run = true;
+                                    p.rows = 0;
+                                    p.first = Q.spans.size();
+                                    Q.parts.push_back(p);
+                                }
+                                // From a block of eight from the span's start, as addParts has it.
+                                Q.spans.push_back(RowSpan{(from - i0) & ~7, to - i0});
+                                ++Q.parts[open].rows;
+                                continue;
+                            }
+                            open = SIZE_MAX;
+                        }
                         const int64_t t = fixed(d.T.at(xc, j + 0.5));
                         const size_t before = Q.parts.size();
                         addParts(d, k, j, i0, i1, s, t);

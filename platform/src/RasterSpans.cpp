@@ -324,8 +324,9 @@ TAMSK_AVX2 inline __m256i lerp16(__m256i a, __m256i b, __m256i f, __m256i g) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, g), _mm256_mullo_epi16(b, f)), 8);
 }
 
-// Whole blocks of eight pixels of a turned row, the same arithmetic as TexView::bilinear with four
-// gathers per block; positions in 32-bit lanes (the caller checks they fit). Returns the pixels done.
+// The pixels of a turned row, eight at a time, the same arithmetic as TexView::bilinear with four
+// gathers per block; positions in 32-bit lanes, up to the end of the last block (the caller checks
+// they fit). Returns the pixels done.
 TAMSK_AVX2 int turnedAvx2(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt, const TexView& tex,
                           const TintInfo& tint) {
     const __m256i z = _mm256_setzero_si256(), k256 = _mm256_set1_epi16(256), byte = _mm256_set1_epi32(0xFF);
@@ -340,8 +341,8 @@ TAMSK_AVX2 int turnedAvx2(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds
     const bool white = tint.mode == Tint::White;
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const int* texels = reinterpret_cast<const int*>(tex.px);
-    int i = 0;
-    for (; i + 8 <= n; i += 8, S = _mm256_add_epi32(S, dS8), T = _mm256_add_epi32(T, dT8)) {
+    // Eight pixels from positions S, T.
+    auto block = [&](__m256i S, __m256i T) TAMSK_AVX2 {
         __m256i sx = _mm256_srai_epi32(S, 16), f = _mm256_and_si256(_mm256_srli_epi32(S, 8), byte);
         // Left of the texture: the first texel; right of it: the last (weight 256 on the right one).
         const __m256i left = _mm256_cmpgt_epi32(z, sx), right = _mm256_cmpgt_epi32(sx, wLast);
@@ -370,12 +371,23 @@ TAMSK_AVX2 int turnedAvx2(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds
             lo = div255x16(_mm256_mullo_epi16(lo, t16));
             hi = div255x16(_mm256_mullo_epi16(hi, t16));
         }
-        const __m256i src = _mm256_packus_epi16(lo, hi);
+        return _mm256_packus_epi16(lo, hi);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8, S = _mm256_add_epi32(S, dS8), T = _mm256_add_epi32(T, dT8)) {
+        const __m256i src = block(S, T);
         __m256i* out = reinterpret_cast<__m256i*>(dst + i);
         if (_mm256_testc_si256(src, alphaBytes))
             _mm256_storeu_si256(out, src);
         else if (!_mm256_testz_si256(src, src))
             _mm256_storeu_si256(out, overAvx2(src, _mm256_loadu_si256(out)));
+    }
+    if (i < n) {
+        // The last pixels under a mask (positions past the row stay inside the texture: clamped).
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), steps);
+        int* out = reinterpret_cast<int*>(dst + i);
+        _mm256_maskstore_epi32(out, lanes, overAvx2(block(S, T), _mm256_maskload_epi32(out, lanes)));
+        i = n;
     }
     return i;
 }
@@ -388,8 +400,8 @@ void spanRow(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t dt,
 #if defined(__x86_64__) && defined(__GNUC__)
     // 32-bit lanes hold every position of the row (and eight steps) with room to spare.
     auto small = [](int64_t v) { return v > -(int64_t(1) << 28) && v < (int64_t(1) << 28); };
-    if (tex.w >= 2 && n >= 8 && simdLevel() >= 2 && small(s) && small(t) && small(8 * ds) && small(8 * dt) &&
-        small(s + (n - 1) * ds) && small(t + (n - 1) * dt) &&
+    if (tex.w >= 2 && n >= 1 && simdLevel() >= 2 && small(s) && small(t) && small(8 * ds) && small(8 * dt) &&
+        small(s + (n + 7) * ds) && small(t + (n + 7) * dt) &&
         static_cast<int64_t>(tex.w) * tex.h < (int64_t(1) << 31)) {
         i = turnedAvx2(dst, n, s, t, ds, dt, tex, tint);
         s += i * ds;

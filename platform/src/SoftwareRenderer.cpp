@@ -410,14 +410,15 @@ void SoftwareRenderer::flush() {
         if (key == Q.flatsFor) return;
         Q.flatsFor = key;
         Q.flats.clear();
-        const int n = b - a;
-        int lo, hi;
-        texelRange(d, s, n, lo, hi);
         int n0 = 0, n1 = 0;
         const FlatRun* f0 = d.texture->flatRuns(y0, n0);
         const FlatRun* f1 = f0;
         n1 = n0;
         if (y1 != y0) f1 = d.texture->flatRuns(y1, n1);
+        if (n0 == 0 || n1 == 0) return; // pictures without flat stretches (photographs) stop here
+        const int n = b - a;
+        int lo, hi;
+        texelRange(d, s, n, lo, hi);
         const bool white = d.tint.mode == Tint::White;
         eachOverlap(f0, n0, f1, n1, lo, hi, [&](int first, int last, const FlatRun& r0, const FlatRun& r1) {
             if (r0.value != r1.value) return;
@@ -498,15 +499,23 @@ void SoftwareRenderer::flush() {
         if (!(key == Q.opaqueFor)) {
             Q.opaqueFor = key;
             Q.opaque.clear();
-            const int n = b - a;
-            int lo, hi;
-            texelRange(d, s, n, lo, hi);
             int n0 = 0, n1 = 0;
             const TexelRun* runs0 = d.texture->opaqueRuns(y0, n0);
             const TexelRun* runs1 = runs0;
             n1 = n0;
             if (y1 != y0) runs1 = d.texture->opaqueRuns(y1, n1);
-            eachOverlap(runs0, n0, runs1, n1, lo, hi, [&](int first, int last, const TexelRun&, const TexelRun&) {
+            const int w = d.tex.w;
+            auto whole = [w](const TexelRun* r, int count) { return count == 1 && r->begin == 0 && r->end == w; };
+            const int n = b - a;
+            int lo = 0, hi = 0;
+            if (n0 == 0 || n1 == 0) {
+                // nothing opaque in one of the rows
+            } else if (whole(runs0, n0) && whole(runs1, n1)) {
+                Q.opaque.push_back(Interval{a, b}); // opaque rows (a photograph): all of the span
+            } else {
+                texelRange(d, s, n, lo, hi);
+            }
+            if (lo < hi) eachOverlap(runs0, n0, runs1, n1, lo, hi, [&](int first, int last, const TexelRun&, const TexelRun&) {
                 if (first <= lo && last >= hi) {
                     Q.opaque.push_back(Interval{a, b}); // every column reads inside the run
                     return;

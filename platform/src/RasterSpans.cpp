@@ -611,6 +611,59 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
     FilterJob filters[kKept];
     BlendJob blends[kMost];
     uint32_t* kept = k_.runRows.data();
+    auto run = [&](int nf, int nl) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (level_ >= 2) {
+            const int32_t* left = k_.index.data();
+            filterJobsAvx2(filters, nf, tex_, left, left + cap_, k_.spread.data(), k_.picks.data(), k_.base.data());
+            if (tint.mode == Tint::White) blendJobsAvx2<false>(blends, nl, tint.t);
+            else blendJobsAvx2<true>(blends, nl, tint.t);
+            return;
+        }
+#endif
+        for (int k = 0; k < nf; ++k) filterInto(filters[k].out, filters[k].y, filters[k].lo, filters[k].hi);
+        for (int k = 0; k < nl; ++k) {
+            const BlendJob& j = blends[k];
+            blendRows(level_, j.dst, j.begin, j.end, j.a, j.b, j.fy, tint);
+        }
+    };
+
+    // The usual run: every row the same columns, its texture rows inside the picture and at most
+    // one texel apart from row to row (magnified or drawn at size). Then a stretch's kept rows are
+    // all of those from its first row's to its last's, each filtered over the same blocks.
+    const int begin = std::max(spans[0].begin, 0) & ~7, end = std::min((spans[0].end + 7) & ~7, n_);
+    bool usual = begin < end && std::fabs(T.b) <= 1.0;
+    for (int r = 1; usual && r < rows; ++r) usual = spans[r].begin == spans[0].begin && spans[r].end == spans[0].end;
+    if (usual) {
+        const double v0 = T.at(xc, j0 + 0.5), v1 = T.at(xc, static_cast<double>(j0 + rows - 1) + 0.5);
+        auto inside = [&](double v) {
+            if (!(v >= -1e9 && v <= 1e9)) return false;
+            const int64_t ty = fixed(v) >> 16;
+            return ty >= 0 && ty + 1 <= tex_.h - 1;
+        };
+        usual = inside(v0) && inside(v1);
+    }
+    if (usual) {
+        const int lo = begin / 8, hi = (end + 7) / 8;
+        for (int r = 0; r < rows;) {
+            const int m = std::min(most, rows - r);
+            int base = 0, last = 0;
+            for (int k = 0; k < m; ++k, ++r) {
+                const int64_t t = fixed(T.at(xc, static_cast<double>(j0 + r) + 0.5));
+                const int y0 = static_cast<int>(t >> 16);
+                const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
+                if (k == 0) base = dir > 0 ? y0 : y0 + (fy != 0);
+                const int a = (y0 - base) * dir, b = fy != 0 ? a + dir : a;
+                last = std::max(a, b);
+                blends[k] = BlendJob{dst - r * stride, kept + static_cast<size_t>(a) * padded,
+                                     kept + static_cast<size_t>(b) * padded, begin, end, fy};
+            }
+            for (int k = 0; k <= last; ++k) filters[k] = FilterJob{kept + static_cast<size_t>(k) * padded, base + dir * k, lo, hi};
+            run(last + 1, m);
+        }
+        return;
+    }
+
     std::fill(lo, lo + kKept, INT32_MAX);
     std::fill(hi, hi + kKept, 0);
     int r = 0;
@@ -641,20 +694,7 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
             lo[k] = INT32_MAX;
             hi[k] = 0;
         }
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (level_ >= 2) {
-            const int32_t* left = k_.index.data();
-            filterJobsAvx2(filters, nf, tex_, left, left + cap_, k_.spread.data(), k_.picks.data(), k_.base.data());
-            if (tint.mode == Tint::White) blendJobsAvx2<false>(blends, nl, tint.t);
-            else blendJobsAvx2<true>(blends, nl, tint.t);
-            continue;
-        }
-#endif
-        for (int k = 0; k < nf; ++k) filterInto(filters[k].out, filters[k].y, filters[k].lo, filters[k].hi);
-        for (int k = 0; k < nl; ++k) {
-            const BlendJob& j = blends[k];
-            blendRows(level_, j.dst, j.begin, j.end, j.a, j.b, j.fy, tint);
-        }
+        run(nf, nl);
     }
 }
 

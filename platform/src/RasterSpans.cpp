@@ -187,8 +187,18 @@ TAMSK_AVX2 void blendAvx2(uint32_t* dst, int begin, int n, const uint32_t* a, co
 TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
     const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
     int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        _mm256_storeu_si256(out, v);
+        _mm256_storeu_si256(out + 1, v);
+        _mm256_storeu_si256(out + 2, v);
+        _mm256_storeu_si256(out + 3, v);
+    }
     for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
-    for (; i < n; ++i) dst[i] = value;
+    if (i < n) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), lanes, v);
+    }
 }
 
 // Eight columns of one texture row filtered along x per step. Where a block's texels lie within

@@ -568,7 +568,9 @@ void SoftwareRenderer::flush() {
                                     Q.parts.push_back(p);
                                 }
                                 // From a block of eight from the span's start, as addParts has it.
-                                Q.spans.push_back(RowSpan{(from - i0) & ~7, to - i0});
+                                const RowSpan span{(from - i0) & ~7, to - i0};
+                                pixelsShaded_ += span.end - span.begin;
+                                Q.spans.push_back(span);
                                 ++Q.parts[open].rows;
                                 continue;
                             }
@@ -648,13 +650,9 @@ void SoftwareRenderer::flush() {
                 }
             }
         }
-        for (part = Q.parts.data() + d.first; part != end; ++part) {
-            if (!part->run) {
-                pixelsShaded_ += part->b - part->a;
-                continue;
-            }
-            for (int r = 0; r < part->rows; ++r) pixelsShaded_ += Q.spans[part->first + r].end - Q.spans[part->first + r].begin;
-        }
+        // (Runs are counted as they are made.)
+        for (part = Q.parts.data() + d.first; part != end; ++part)
+            if (!part->run) pixelsShaded_ += part->b - part->a;
     }
     dropQueue();
 }

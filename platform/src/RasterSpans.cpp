@@ -638,12 +638,20 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
         }
     };
 
-    // The usual run: every row the same columns, its texture rows inside the picture and at most
-    // one texel apart from row to row (magnified or drawn at size). Then a stretch's kept rows are
-    // all of those from its first row's to its last's, each filtered over the same blocks.
-    const int begin = std::max(spans[0].begin, 0) & ~7, end = std::min((spans[0].end + 7) & ~7, n_);
-    bool usual = begin < end && std::fabs(T.b) <= 1.0;
-    for (int r = 1; usual && r < rows; ++r) usual = spans[r].begin == spans[0].begin && spans[r].end == spans[0].end;
+    // The usual run: its texture rows inside the picture and at most one texel apart from row to
+    // row (magnified or drawn at size). Then a stretch's kept rows are all of those from its first
+    // row's to its last's, and when every row has the same columns (nothing hides part of the
+    // quad) each is filtered over the same blocks.
+    auto clampSpan = [&](const RowSpan& sp, int& b, int& e) {
+        b = std::max(sp.begin, 0) & ~7;
+        e = std::min((sp.end + 7) & ~7, n_);
+    };
+    int begin, end;
+    clampSpan(spans[0], begin, end);
+    bool same = true;
+    for (int r = 1; same && r < rows; ++r) same = spans[r].begin == spans[0].begin && spans[r].end == spans[0].end;
+    if (same && begin >= end) return;
+    bool usual = std::fabs(T.b) <= 1.0;
     if (usual) {
         const double v0 = T.at(xc, j0 + 0.5), v1 = T.at(xc, static_cast<double>(j0 + rows - 1) + 0.5);
         auto inside = [&](double v) {
@@ -654,10 +662,14 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
         usual = inside(v0) && inside(v1);
     }
     if (usual) {
-        const int lo = begin / 8, hi = (end + 7) / 8;
+        const int lo0 = begin / 8, hi0 = (end + 7) / 8;
+        if (!same) {
+            std::fill(lo, lo + kKept, INT32_MAX);
+            std::fill(hi, hi + kKept, 0);
+        }
         for (int r = 0; r < rows;) {
             const int m = std::min(most, rows - r);
-            int base = 0, last = 0;
+            int base = 0, last = 0, nl = 0;
             for (int k = 0; k < m; ++k, ++r) {
                 const int64_t t = fixed(T.at(xc, static_cast<double>(j0 + r) + 0.5));
                 const int y0 = static_cast<int>(t >> 16);
@@ -665,11 +677,31 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
                 if (k == 0) base = dir > 0 ? y0 : y0 + (fy != 0);
                 const int a = (y0 - base) * dir, b = fy != 0 ? a + dir : a;
                 last = std::max(a, b);
-                blends[k] = BlendJob{dst - r * stride, kept + static_cast<size_t>(a) * padded,
-                                     kept + static_cast<size_t>(b) * padded, begin, end, fy};
+                int rb = begin, re = end;
+                if (!same) {
+                    clampSpan(spans[r], rb, re);
+                    if (rb >= re) continue;
+                    const int bl = rb / 8, bh = (re + 7) / 8;
+                    lo[a] = std::min(lo[a], bl);
+                    hi[a] = std::max(hi[a], bh);
+                    lo[b] = std::min(lo[b], bl);
+                    hi[b] = std::max(hi[b], bh);
+                }
+                blends[nl++] = BlendJob{dst - r * stride, kept + static_cast<size_t>(a) * padded,
+                                        kept + static_cast<size_t>(b) * padded, rb, re, fy};
             }
-            for (int k = 0; k <= last; ++k) filters[k] = FilterJob{kept + static_cast<size_t>(k) * padded, base + dir * k, lo, hi};
-            run(last + 1, m);
+            int nf = 0;
+            for (int k = 0; k <= last; ++k) {
+                int l = lo0, h = hi0;
+                if (!same) {
+                    l = lo[k];
+                    h = hi[k];
+                    lo[k] = INT32_MAX;
+                    hi[k] = 0;
+                }
+                if (l < h) filters[nf++] = FilterJob{kept + static_cast<size_t>(k) * padded, base + dir * k, l, h};
+            }
+            run(nf, nl);
         }
         return;
     }

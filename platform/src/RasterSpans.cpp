@@ -257,6 +257,37 @@ TAMSK_AVX2 void blendJobsAvx2(const BlendJob* jobs, int count, const unsigned t[
     }
 }
 
+// The column tables of AxisSpans::newColumns, eight columns per step (the caller checks every
+// position up to the last block fits 32 bits, and w >= 2): as TexView::columnAt has them.
+TAMSK_AVX2 void columnsAvx2(int blocks, int64_t s, int64_t ds, int w, int32_t* left, int32_t* right, uint8_t* frac,
+                            uint8_t* pairs) {
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), byte = _mm256_set1_epi32(0xFF);
+    const __m256i z = _mm256_setzero_si256(), last = _mm256_set1_epi32(w - 2), edge = _mm256_set1_epi32(w - 1);
+    const __m256i dS = _mm256_set1_epi32(static_cast<int>(ds)), dS8 = _mm256_slli_epi32(dS, 3);
+    const __m256i even = _mm256_set1_epi32(0x8080), k256 = _mm256_set1_epi32(256);
+    __m256i V = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(s)), _mm256_mullo_epi32(steps, dS));
+    for (int blk = 0; blk < blocks; ++blk, V = _mm256_add_epi32(V, dS8)) {
+        const int i = blk * 8;
+        const __m256i sx = _mm256_srai_epi32(V, 16);
+        const __m256i below = _mm256_cmpgt_epi32(z, sx), above = _mm256_cmpgt_epi32(sx, last);
+        const __m256i outside = _mm256_or_si256(below, above);
+        // Outside the texture: the first texel or the last, weight 0.
+        const __m256i l = _mm256_blendv_epi8(_mm256_andnot_si256(below, sx), edge, above);
+        const __m256i f = _mm256_andnot_si256(outside, _mm256_and_si256(_mm256_srli_epi32(V, 8), byte));
+        const __m256i zero = _mm256_cmpeq_epi32(f, z);
+        const __m256i r = _mm256_sub_epi32(l, _mm256_andnot_si256(zero, _mm256_set1_epi32(-1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(left + i), l);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(right + i), r);
+        // Weight pairs (256 - f, f) as byte pairs; (128, 128) where f is 0.
+        const __m256i p = _mm256_blendv_epi8(_mm256_or_si256(_mm256_slli_epi32(f, 8), _mm256_sub_epi32(k256, f)), even, zero);
+        const __m256i p16 = _mm256_permute4x64_epi64(_mm256_packus_epi32(p, p), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + 2 * i), _mm256_castsi256_si128(p16));
+        const __m256i f16 = _mm256_packus_epi32(f, f);
+        const __m256i f8 = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(f16, f16), _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(frac + i), _mm256_castsi256_si128(f8));
+    }
+}
+
 // Per block of eight columns, what filterAvx2 needs of the column tables in the form it uses them:
 // each column's weight pair repeated over its four channels in the order unpacklo / unpackhi lay
 // pixels out, and the texel positions from the block's base.
@@ -555,8 +586,16 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
     const int padded = (n_ + 7) & ~7;
     const int w = tex_.w;
     int64_t v = s_;
+    int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    auto small = [](int64_t x) { return x > -(int64_t(1) << 30) && x < (int64_t(1) << 30); };
+    if (level_ >= 2 && w >= 2 && small(s_) && small(8 * ds_) && small(s_ + static_cast<int64_t>(padded) * ds_)) {
+        columnsAvx2(padded / 8, s_, ds_, w, left, right, frac, pairs);
+        i = n_;
+    }
+#endif
     // As TexView::columnAt, with the usual case first.
-    for (int i = 0; i < n_; ++i, v += ds_) {
+    for (v += i * ds_; i < n_; ++i, v += ds_) {
         const int64_t sx = v >> 16;
         int32_t l, r;
         uint32_t f = 0;

@@ -170,11 +170,14 @@ TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void blendRowAvx2(uint32_t* dst, int begin
     }
     if (i < n) {
         // The last few pixels: the source rows are padded to whole blocks; only the framebuffer's
-        // pixels are read and written under a mask.
-        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-        int* out = reinterpret_cast<int*>(dst + i);
+        // pixels are read and written under a mask (a block clear or opaque throughout is so in
+        // the pixels written).
         const __m256i src = source(i);
-        _mm256_maskstore_epi32(out, lanes, overAvx2(src, _mm256_maskload_epi32(out, lanes)));
+        if (!clear(src)) {
+            const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            int* out = reinterpret_cast<int*>(dst + i);
+            _mm256_maskstore_epi32(out, lanes, opaque(src) ? src : overAvx2(src, _mm256_maskload_epi32(out, lanes)));
+        }
     }
 }
 

@@ -158,6 +158,7 @@ struct SoftwareRenderer::Queue {
         size_t first = 0;
     };
     std::vector<RowSpan> spans;
+    std::vector<RowSpan> openSpans[2]; // of wide runs not yet closed
     std::vector<Draw> draws;
     std::vector<Part> parts;
     std::vector<std::vector<Interval>> covered; // per framebuffer row, what later draws hide
@@ -553,6 +554,20 @@ void SoftwareRenderer::flush() {
                     // none) join runs.
                     const bool runs = d.axis && i1 - i0 < kWideSpan && g_shortcuts;
                     size_t open = SIZE_MAX; // the run rows join
+                    // Wide rows keep their fills as parts; their other stretches, up to two, join
+                    // two runs (the left and the right of a scope's ring), whose spans gather
+                    // apart until the run closes.
+                    const bool wideRuns = d.axis && !runs && g_shortcuts;
+                    size_t wideOpen[2] = {SIZE_MAX, SIZE_MAX};
+                    auto closeWide = [&](int r) {
+                        if (wideOpen[r] == SIZE_MAX) return;
+                        Queue::Part& p = Q.parts[wideOpen[r]];
+                        p.first = Q.spans.size();
+                        p.rows = static_cast<int>(Q.openSpans[r].size());
+                        Q.spans.insert(Q.spans.end(), Q.openSpans[r].begin(), Q.openSpans[r].end());
+                        Q.openSpans[r].clear();
+                        wideOpen[r] = SIZE_MAX;
+                    };
                     for (int j = j0; j < j1; ++j) {
                         if (runs) {
                             int from = i0, to = i0;
@@ -579,8 +594,42 @@ void SoftwareRenderer::flush() {
                         const int64_t t = fixed(d.T.at(xc, j + 0.5));
                         const size_t before = Q.parts.size();
                         addParts(d, k, j, i0, i1, s, t);
-                        if (hides && Q.parts.size() > before) hide(d, k, j, i0, i1, s, t);
+                        const bool shows = Q.parts.size() > before;
+                        if (wideRuns) {
+                            RowSpan other[2];
+                            int count = 0;
+                            for (size_t q = before; q < Q.parts.size() && count <= 2; ++q)
+                                if (!Q.parts[q].solid && count++ < 2)
+                                    other[count - 1] = RowSpan{Q.parts[q].a - i0, Q.parts[q].b - i0};
+                            if (count <= 2) {
+                                size_t w = before;
+                                for (size_t q = before; q < Q.parts.size(); ++q)
+                                    if (Q.parts[q].solid) Q.parts[w++] = Q.parts[q];
+                                Q.parts.resize(w);
+                                for (int r = 0; r < 2; ++r) {
+                                    if (r >= count) {
+                                        if (wideOpen[r] != SIZE_MAX) Q.openSpans[r].push_back(RowSpan{0, 0});
+                                        continue;
+                                    }
+                                    if (wideOpen[r] == SIZE_MAX) {
+                                        wideOpen[r] = Q.parts.size();
+                                        Queue::Part p{j, i0, i1 - i0, i0, i1, s, 0, false, 0};
+                                        p.run = true;
+                                        p.rows = 0;
+                                        Q.parts.push_back(p);
+                                    }
+                                    pixelsShaded_ += other[r].end - other[r].begin;
+                                    Q.openSpans[r].push_back(other[r]);
+                                }
+                            } else {
+                                closeWide(0);
+                                closeWide(1);
+                            }
+                        }
+                        if (hides && shows) hide(d, k, j, i0, i1, s, t);
                     }
+                    closeWide(0);
+                    closeWide(1);
                 }
             }
         } else {

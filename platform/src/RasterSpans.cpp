@@ -208,45 +208,53 @@ TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
 // eight neighbours (any magnification) one load and two lane permutes fetch them; elsewhere two
 // gathers do. Each column's pair of weights (256 - f, f) multiplies its two texels in one
 // multiply-add of bytes, the texels offset by -128 to fit its signed operand; f = 0 is (128, 128)
-// on two equal texels. Writes whole blocks: the column tables
-// and the output row are padded to a multiple of eight. Does blocks [blockBegin, blockEnd). The
-// row is written offset by -128 (each byte's top bit flipped), as blendAvx2 reads it.
-TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterRowAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
-                                                        const int32_t* left, const int32_t* right, const uint8_t* spread,
-                                                        const int32_t* picks, const int32_t* base) {
+// on two equal texels. Writes whole blocks: the column tables and the output row are padded to a
+// multiple of eight. Does blocks [blockBegin, blockEnd). The row is written offset by -128 (each
+// byte's top bit flipped), as blendAvx2 reads it. AllBase: every block has its eight neighbours.
+template <bool AllBase>
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
+                                                           const int32_t* left, const int32_t* right, const uint8_t* tab,
+                                                           const int32_t* base) {
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const int* texels = reinterpret_cast<const int*>(src);
-    for (int blk = blockBegin; blk < blockEnd; ++blk) {
+    const __m256i* t = reinterpret_cast<const __m256i*>(tab + 128 * static_cast<size_t>(blockBegin));
+    for (int blk = blockBegin; blk < blockEnd; ++blk, t += 4) {
         const int i = blk * 8;
         __m256i a, b;
-        if (base[blk] >= 0) {
+        if (AllBase || base[blk] >= 0) {
             const __m256i v = _mm256_xor_si256(
                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(base[blk]) * 4)), bias);
-            a = _mm256_permutevar8x32_epi32(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + 16 * blk)));
-            b = _mm256_permutevar8x32_epi32(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(picks + 16 * blk + 8)));
+            a = _mm256_permutevar8x32_epi32(v, _mm256_loadu_si256(t));
+            b = _mm256_permutevar8x32_epi32(v, _mm256_loadu_si256(t + 1));
         } else {
             a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), 4), bias);
             b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4), bias);
         }
-        const __m256i* w = reinterpret_cast<const __m256i*>(spread + 64 * static_cast<size_t>(blk));
         // The sums are the filtered values - 32768: an arithmetic shift and a signed pack give them
         // offset by -128, as blendAvx2 reads them.
-        const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(w), _mm256_unpacklo_epi8(a, b)), 8);
-        const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(w + 1), _mm256_unpackhi_epi8(a, b)), 8);
+        const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(t + 2), _mm256_unpacklo_epi8(a, b)), 8);
+        const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(t + 3), _mm256_unpackhi_epi8(a, b)), 8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packs_epi16(lo, hi));
     }
 }
 
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterRowAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
+                                                        const int32_t* left, const int32_t* right, const uint8_t* tab,
+                                                        const int32_t* base, bool allBase) {
+    if (allBase) filterBlocksAvx2<true>(out, blockBegin, blockEnd, src, left, right, tab, base);
+    else filterBlocksAvx2<false>(out, blockBegin, blockEnd, src, left, right, tab, base);
+}
+
 TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
-                           const int32_t* right, const uint8_t* spread, const int32_t* picks, const int32_t* base) {
-    filterRowAvx2(out, blockBegin, blockEnd, src, left, right, spread, picks, base);
+                           const int32_t* right, const uint8_t* tab, const int32_t* base, bool allBase) {
+    filterRowAvx2(out, blockBegin, blockEnd, src, left, right, tab, base, allBase);
 }
 
 // The texture rows of a run, one call for all.
 TAMSK_AVX2 void filterJobsAvx2(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
-                               const int32_t* right, const uint8_t* spread, const int32_t* picks, const int32_t* base) {
+                               const int32_t* right, const uint8_t* tab, const int32_t* base, bool allBase) {
     for (int k = 0; k < count; ++k)
-        filterRowAvx2(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, spread, picks, base);
+        filterRowAvx2(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, allBase);
 }
 
 // The rows of a run, one call for all.
@@ -295,7 +303,7 @@ TAMSK_AVX2 void columnsAvx2(int blocks, int64_t s, int64_t ds, int w, int32_t* l
 // each column's weight pair repeated over its four channels in the order unpacklo / unpackhi lay
 // pixels out, and the texel positions from the block's base.
 TAMSK_AVX2 void blockTablesAvx2(int blocks, const int32_t* left, const int32_t* right, const uint8_t* weights,
-                                const int32_t* base, uint8_t* spread, int32_t* picks) {
+                                const int32_t* base, uint8_t* tab) {
     const __m256i pickLo = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3,
                                             8, 9, 8, 9, 8, 9, 8, 9, 10, 11, 10, 11, 10, 11, 10, 11);
     const __m256i pickHi = _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 6, 7, 6, 7, 6, 7, 6, 7,
@@ -303,14 +311,12 @@ TAMSK_AVX2 void blockTablesAvx2(int blocks, const int32_t* left, const int32_t* 
     for (int blk = 0; blk < blocks; ++blk) {
         const int i = blk * 8;
         const __m256i w = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * i)));
-        __m256i* out = reinterpret_cast<__m256i*>(spread + 64 * static_cast<size_t>(blk));
-        _mm256_storeu_si256(out, _mm256_shuffle_epi8(w, pickLo));
-        _mm256_storeu_si256(out + 1, _mm256_shuffle_epi8(w, pickHi));
+        __m256i* out = reinterpret_cast<__m256i*>(tab + 128 * static_cast<size_t>(blk));
         const __m256i o = _mm256_set1_epi32(base[blk] < 0 ? 0 : base[blk]);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(picks + 16 * blk),
-                            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), o));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(picks + 16 * blk + 8),
-                            _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), o));
+        _mm256_storeu_si256(out, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), o));
+        _mm256_storeu_si256(out + 1, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), o));
+        _mm256_storeu_si256(out + 2, _mm256_shuffle_epi8(w, pickLo));
+        _mm256_storeu_si256(out + 3, _mm256_shuffle_epi8(w, pickHi));
     }
 }
 #endif
@@ -564,8 +570,7 @@ AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
         k_.index.resize(2 * w);
         k_.frac.resize(3 * w); // f per column, then the weight pairs
         k_.base.resize(w / 8 + 1);
-        k_.spread.resize((w / 8 + 1) * 64);
-        k_.picks.resize((w / 8 + 1) * 16);
+        k_.blockTab.resize((w / 8 + 1) * 128);
         k_.rows[0].resize(w);
         k_.rows[1].resize(w);
         k_.done[0].assign(w / 8 + 1, 0u);
@@ -623,13 +628,15 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
         pairs[2 * i + 1] = pairs[2 * n_ - 1];
     }
     // The texels read move one way along the row, so a block's span is that of its end columns.
+    k_.allBase = true;
     for (int i = 0; i < padded; i += 8) {
         const int32_t lo = std::min(left[i], left[i + 7]), hi = std::max(right[i], right[i + 7]);
         k_.base[i / 8] = w >= 8 && hi - lo <= 7 ? std::min(lo, w - 8) : -1;
+        k_.allBase = k_.allBase && k_.base[i / 8] >= 0;
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level_ >= 2)
-        blockTablesAvx2(padded / 8, left, right, pairs, k_.base.data(), k_.spread.data(), k_.picks.data());
+        blockTablesAvx2(padded / 8, left, right, pairs, k_.base.data(), k_.blockTab.data());
 #endif
 }
 
@@ -667,7 +674,7 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
 #if defined(__x86_64__) && defined(__GNUC__)
         if (level_ >= 2) {
             const int32_t* left = k_.index.data();
-            filterJobsAvx2(filters, nf, tex_, left, left + cap_, k_.spread.data(), k_.picks.data(), k_.base.data());
+            filterJobsAvx2(filters, nf, tex_, left, left + cap_, k_.blockTab.data(), k_.base.data(), k_.allBase);
             if (tint.mode == Tint::White) blendJobsAvx2<false>(blends, nl, tint.t);
             else blendJobsAvx2<true>(blends, nl, tint.t);
             return;
@@ -832,7 +839,7 @@ void AxisSpans::filterInto(uint32_t* out, int y, int blockBegin, int blockEnd) {
     const uint8_t* frac = k_.frac.data();
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level_ >= 2) {
-        filterAvx2(out, blockBegin, blockEnd, src, left, right, k_.spread.data(), k_.picks.data(), k_.base.data());
+        filterAvx2(out, blockBegin, blockEnd, src, left, right, k_.blockTab.data(), k_.base.data(), k_.allBase);
         return;
     }
 #endif

@@ -221,10 +221,11 @@ struct AxisScratch {
     std::vector<int32_t> index; // left texels, then right texels
     std::vector<uint8_t> frac;  // weights, then the weight pairs
     std::vector<int32_t> base;
-    // Per block, for the AVX2 filter: the weights spread as it multiplies them (two 32-byte
-    // vectors) and, where base is set, the positions of the left and right texels from base.
-    std::vector<uint8_t> spread;
-    std::vector<int32_t> picks;
+    // Per block, for the AVX2 filter, 128 bytes: where base is set, the positions of the left and
+    // the right texels from base (two times eight 32-bit lanes), then the weights spread as it
+    // multiplies them (two 32-byte vectors). Whether every block has a base.
+    std::vector<uint8_t> blockTab;
+    bool allBase = false;
     std::vector<uint32_t> rows[2];
     // Per block of each filtered row: the generation of the row it was filtered for.
     std::vector<uint32_t> done[2];

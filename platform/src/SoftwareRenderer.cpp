@@ -568,6 +568,13 @@ void SoftwareRenderer::flush() {
                         Q.openSpans[r].clear();
                         wideOpen[r] = SIZE_MAX;
                     };
+                    long long shaded = 0;
+                    int openRows = 0;
+                    auto closeRun = [&] {
+                        if (open == SIZE_MAX) return;
+                        Q.parts[open].rows = openRows;
+                        open = SIZE_MAX;
+                    };
                     for (int j = j0; j < j1; ++j) {
                         if (runs) {
                             int from = i0, to = i0;
@@ -576,20 +583,20 @@ void SoftwareRenderer::flush() {
                                 if (open == SIZE_MAX) {
                                     if (shown == 0) continue;
                                     open = Q.parts.size();
+                                    openRows = 0;
                                     Queue::Part p{j, i0, i1 - i0, i0, i1, s, 0, false, 0};
                                     p.run = true;
-                                    p.rows = 0;
                                     p.first = Q.spans.size();
                                     Q.parts.push_back(p);
                                 }
                                 // From a block of eight from the span's start, as addParts has it.
                                 const RowSpan span{(from - i0) & ~7, to - i0};
-                                pixelsShaded_ += span.end - span.begin;
+                                shaded += span.end - span.begin;
                                 Q.spans.push_back(span);
-                                ++Q.parts[open].rows;
+                                ++openRows;
                                 continue;
                             }
-                            open = SIZE_MAX;
+                            closeRun();
                         }
                         const int64_t t = fixed(d.T.at(xc, j + 0.5));
                         const size_t before = Q.parts.size();
@@ -618,7 +625,7 @@ void SoftwareRenderer::flush() {
                                         p.rows = 0;
                                         Q.parts.push_back(p);
                                     }
-                                    pixelsShaded_ += other[r].end - other[r].begin;
+                                    shaded += other[r].end - other[r].begin;
                                     Q.openSpans[r].push_back(other[r]);
                                 }
                             } else {
@@ -630,6 +637,8 @@ void SoftwareRenderer::flush() {
                     }
                     closeWide(0);
                     closeWide(1);
+                    closeRun();
+                    pixelsShaded_ += shaded;
                 }
             }
         } else {

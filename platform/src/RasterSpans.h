@@ -79,12 +79,12 @@ inline int64_t fixed(double v) {
     if (v < -1e9) v = -1e9;
     // Rounded half away from zero, as llround does, without the library call: x - trunc(x) is
     // exact at these magnitudes, and so is truncating through an integer.
+    // The halves are chosen without a branch: which way a position rounds is as good as random,
+    // and this runs for every row.
     const double x = v * 65536.0;
-    double r = static_cast<double>(static_cast<int64_t>(x));
-    const double d = x - r;
-    if (d >= 0.5) r += 1;
-    else if (d <= -0.5) r -= 1;
-    return static_cast<int64_t>(r);
+    const int64_t whole = static_cast<int64_t>(x);
+    const double d = x - static_cast<double>(whole);
+    return whole + static_cast<int64_t>(d >= 0.5) - static_cast<int64_t>(d <= -0.5);
 }
 
 // The smallest integer not below x, for x well inside the range of int.

@@ -105,17 +105,27 @@ inline int shownStretch(const std::vector<Interval>& row, int a, int b, int& fro
     return shown;
 }
 
-// Along a span of n columns from texture position s in steps of ds: the first column whose
-// position is at least x (ds > 0), or below x (ds < 0); n if none.
-int columnReaching(int64_t s, int64_t ds, int n, int64_t x) {
+// floor(num / den) for num >= 0 and den > 0, by a multiplication with inv = 1 / den: the estimate
+// is at most one off and is put right exactly. (Thousands of rows a frame ask this; a division
+// takes longer than all the rest of their work.)
+inline int64_t quotient(int64_t num, int64_t den, double inv) {
+    int64_t q = static_cast<int64_t>(static_cast<double>(num) * inv);
+    if (q * den > num) --q;
+    else if ((q + 1) * den <= num) ++q;
+    return q;
+}
+
+// Along a span of n columns from texture position s in steps of ds (inv = 1 / |ds|): the first
+// column whose position is at least x (ds > 0), or below x (ds < 0); n if none.
+int columnReaching(int64_t s, int64_t ds, double inv, int n, int64_t x) {
     if (s >= x) return 0;
-    const int64_t k = (x - s + ds - 1) / ds;
+    const int64_t k = quotient(x - s + ds - 1, ds, inv);
     return k >= n ? n : static_cast<int>(k);
 }
 
-int columnFalling(int64_t s, int64_t ds, int n, int64_t x) {
+int columnFalling(int64_t s, int64_t ds, double inv, int n, int64_t x) {
     if (s < x) return 0;
-    const int64_t k = (s - x) / -ds + 1;
+    const int64_t k = quotient(s - x, -ds, inv) + 1;
     return k >= n ? n : static_cast<int>(k);
 }
 
@@ -140,6 +150,7 @@ struct SoftwareRenderer::Queue {
         int corners = 0;
         Plane S, T, C[4];
         int64_t ds = 0, dt = 0;
+        double perStep = 0; // 1 / |ds|
         uint32_t clearValue = 0;
         size_t first = 0, count = 0; // its parts to draw
     };
@@ -316,6 +327,7 @@ void SoftwareRenderer::texturedQuad(const Texture2D& texture, const Quad& q) {
         d.corners = 4;
         d.ds = fixed(d.S.a);
         d.dt = fixed(d.T.a);
+        d.perStep = d.ds != 0 ? 1.0 / std::fabs(static_cast<double>(d.ds)) : 0.0;
         d.axis = d.dt == 0;
         d.opaque = d.axis && d.tint.t[3] == 255;
         // Sides exactly vertical and horizontal, and the texture's x following the screen's only.
@@ -382,11 +394,11 @@ void SoftwareRenderer::flush() {
         const int64_t leave = (static_cast<int64_t>(last - 1) << 16) + 256;
         const bool edgeIn = first <= 0, edgeOut = last >= d.tex.w;
         if (d.ds > 0) {
-            from = edgeIn ? 0 : columnReaching(s, d.ds, n, enter);
-            to = edgeOut ? n : columnReaching(s, d.ds, n, leave);
+            from = edgeIn ? 0 : columnReaching(s, d.ds, d.perStep, n, enter);
+            to = edgeOut ? n : columnReaching(s, d.ds, d.perStep, n, leave);
         } else {
-            from = edgeOut ? 0 : columnFalling(s, d.ds, n, leave);
-            to = edgeIn ? n : columnFalling(s, d.ds, n, enter);
+            from = edgeOut ? 0 : columnFalling(s, d.ds, d.perStep, n, leave);
+            to = edgeIn ? n : columnFalling(s, d.ds, d.perStep, n, enter);
         }
     };
 

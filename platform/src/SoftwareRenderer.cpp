@@ -6,8 +6,10 @@
 // Quads wait in a queue until the frame is read. Then a pass from the last quad to the first
 // finds, row by row, what each one shows: its spans minus what later opaque pixels cover (known
 // from the textures' opaque stretches for quads that keep one texture row along a framebuffer
-// row). A second pass draws those parts in order. The pixel kernels (RasterSpans) take AVX2 or SSE2
-// where the processor has them; every path gives the same pixels. Single-threaded.
+// row). A second pass draws those parts in order. Upright quads' rows that each show one stretch
+// (or two, for wide ones) gather into runs, drawn a stretch of rows at a time so that per-row work
+// stays small. The pixel kernels (RasterSpans) take AVX2 or SSE2 where the processor has them;
+// every path gives the same pixels. Single-threaded.
 #include "plat/SoftwareRenderer.h"
 
 #include <algorithm>
@@ -157,8 +159,9 @@ struct SoftwareRenderer::Queue {
     // A part of one span of a draw: row j (from the bottom), the span's first column and length,
     // the texture position at the span's first pixel, and the columns [a, b) to draw.
     // A solid part is one value throughout (where the texels it reads all hold it), filled.
-    // A run is rows j .. j + rows - 1 of a narrow upright draw that each show one stretch of the
-    // span (spans[first ..] hold them), their texture rows found when drawn.
+    // A run is rows j .. j + rows - 1 of an upright draw that each show one stretch of the span
+    // (spans[first ..] hold them; a wide draw's rows may feed two runs, their left and right
+    // stretches), their texture rows found when drawn.
     struct Part {
         int j, start, n, a, b;
         int64_t s, t;
@@ -676,11 +679,10 @@ void SoftwareRenderer::flush() {
         const Queue::Part* part = Q.parts.data() + d.first;
         const Queue::Part* end = part + d.count;
         if (d.kind == Queue::Kind::Clear) {
-            for (; part != end; ++part)
-                for (int r = 0; r < part->rows; ++r) {
-                    uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j - r) * W;
-                    fillPixels(row + part->a, part->b - part->a, d.clearValue);
-                }
+            for (; part != end; ++part) {
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
+                fillPixels(row + part->a, part->b - part->a, d.clearValue);
+            }
         } else if (d.kind == Queue::Kind::Plane && d.axis) {
             AxisSpans axis(d.tex, Q.scratch, W);
             for (; part != end; ++part) {

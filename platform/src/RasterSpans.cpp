@@ -720,7 +720,8 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
             const int m = std::min(most, rows - r);
             int base = 0, last = 0, nl = 0;
             for (int k = 0; k < m; ++k, ++r) {
-                const int64_t t = fixed(T.at(xc, static_cast<double>(j0 + r) + 0.5));
+                // (Both ends are in range, so every row between is.)
+                const int64_t t = fixedInRange(T.at(xc, static_cast<double>(j0 + r) + 0.5));
                 const int y0 = static_cast<int>(t >> 16);
                 const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
                 if (k == 0) base = dir > 0 ? y0 : y0 + (fy != 0);

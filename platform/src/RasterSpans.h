@@ -72,19 +72,23 @@ inline TintInfo tintFor(Color4B c) {
     return info;
 }
 
+// fixed() for v known to lie in [-1e9, 1e9]. Rounded half away from zero, as llround does,
+// without the library call: x - trunc(x) is exact at these magnitudes, and so is truncating
+// through an integer. The halves are chosen without a branch: which way a position rounds is as
+// good as random, and this runs for every row.
+inline int64_t fixedInRange(double v) {
+    const double x = v * 65536.0;
+    const int64_t whole = static_cast<int64_t>(x);
+    const double d = x - static_cast<double>(whole);
+    return whole + static_cast<int64_t>(d >= 0.5) - static_cast<int64_t>(d <= -0.5);
+}
+
 // Fixed point 16.16 from a double, kept far from overflow.
 inline int64_t fixed(double v) {
     if (!(v == v)) return 0;
     if (v > 1e9) v = 1e9;
     if (v < -1e9) v = -1e9;
-    // Rounded half away from zero, as llround does, without the library call: x - trunc(x) is
-    // exact at these magnitudes, and so is truncating through an integer.
-    // The halves are chosen without a branch: which way a position rounds is as good as random,
-    // and this runs for every row.
-    const double x = v * 65536.0;
-    const int64_t whole = static_cast<int64_t>(x);
-    const double d = x - static_cast<double>(whole);
-    return whole + static_cast<int64_t>(d >= 0.5) - static_cast<int64_t>(d <= -0.5);
+    return fixedInRange(v);
 }
 
 // The smallest integer not below x, for x well inside the range of int.

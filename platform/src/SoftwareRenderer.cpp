@@ -515,6 +515,15 @@ void SoftwareRenderer::flush() {
         if (!(key == Q.opaqueFor)) {
             Q.opaqueFor = key;
             Q.opaque.clear();
+            if (Q.flatsFor == key && d.texture->opaqueRunsAreFlat(y0) && d.texture->opaqueRunsAreFlat(y1)) {
+                // The opaque stretches are the opaque flat ones (a scope's black outside): what the
+                // row fills is what it hides (leaving out, safely, columns flat in a different
+                // colour in each row).
+                for (const Queue::Flat& f : Q.flats)
+                    if (f.solid) Q.opaque.push_back(Interval{f.begin, f.end});
+                for (const Interval& c : Q.opaque) cover(row, c.begin, c.end);
+                return;
+            }
             int n0 = 0, n1 = 0;
             const TexelRun* runs0 = d.texture->opaqueRuns(y0, n0);
             const TexelRun* runs1 = runs0;

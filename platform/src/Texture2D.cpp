@@ -24,6 +24,7 @@ bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> pixel
     runs_.clear();
     flatRows_.clear();
     flats_.clear();
+    opaqueFlat_.clear();
     return true;
 }
 
@@ -51,6 +52,15 @@ void Texture2D::findRuns() const {
             while (x < width_ && texel(x) == v) ++x;
             if (x - begin >= kFlatRun) flats_.push_back(FlatRun{begin, x, v});
         }
+        // Each opaque run also a flat run (then of an opaque value).
+        const uint32_t r0 = runRows_.back(), f0 = flatRows_.back();
+        bool same = true;
+        uint32_t f = f0;
+        for (uint32_t r = r0; r < runs_.size() && same; ++r) {
+            while (f < flats_.size() && flats_[f].end <= runs_[r].begin) ++f;
+            same = f < flats_.size() && flats_[f].begin == runs_[r].begin && flats_[f].end == runs_[r].end;
+        }
+        opaqueFlat_.push_back(same ? 1 : 0);
     }
     runRows_.push_back(static_cast<uint32_t>(runs_.size()));
     flatRows_.push_back(static_cast<uint32_t>(flats_.size()));

@@ -53,6 +53,14 @@ public:
         return flats_.data() + first;
     }
 
+    // Whether every opaque run of a row is also one of its flat runs (an opaque flat colour, as
+    // outside a scope's circle): then what the row hides is what it fills.
+    bool opaqueRunsAreFlat(int row) const {
+        if (row < 0 || row >= height_) return false;
+        if (runRows_.empty()) findRuns();
+        return opaqueFlat_[static_cast<size_t>(row)] != 0;
+    }
+
 private:
     void findRuns() const;
 
@@ -63,6 +71,7 @@ private:
     mutable std::vector<TexelRun> runs_;
     mutable std::vector<uint32_t> flatRows_;
     mutable std::vector<FlatRun> flats_;
+    mutable std::vector<uint8_t> opaqueFlat_;
 };
 
 } // namespace plat

@@ -68,10 +68,11 @@ TEST(HostThreads, StressFocusAndExitFromAnotherThreadWhileFramesRun) {
         done.store(true);
     });
     int frames = 0;
-    while (!done.load()) {
+    // At least one frame runs even when the host thread finishes first on a loaded machine.
+    do {
         ASSERT_EQ(tamsk_frame(), TAMSK_OK);
         ++frames;
-    }
+    } while (!done.load());
     hostThread.join();
     host.step(1);
     // Whatever the frames saw on the way, each change arrived whole and the last word holds.

@@ -1,14 +1,32 @@
 // Texture2D.cpp: pixel storage of a texture, and where its opaque texels lie.
 #include "plat/Texture2D.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "plat/SoftwareRenderer.h"
 
 namespace plat {
 
+namespace {
+std::atomic<int64_t> g_pixelBytes{0};
+std::atomic<int64_t> g_peakPixelBytes{0};
+} // namespace
+
+int64_t Texture2D::pixelBytes() { return g_pixelBytes.load(); }
+int64_t Texture2D::peakPixelBytes() { return g_peakPixelBytes.load(); }
+void Texture2D::resetPeakPixelBytes() { g_peakPixelBytes.store(g_pixelBytes.load()); }
+
+void Texture2D::countPixelBytes(int64_t delta) {
+    const int64_t now = g_pixelBytes.fetch_add(delta) + delta;
+    int64_t peak = g_peakPixelBytes.load();
+    while (now > peak && !g_peakPixelBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
 Texture2D::~Texture2D() {
     SoftwareRenderer::textureChanging(this);
+    countPixelBytes(-static_cast<int64_t>(pixels_.size()));
 }
 
 bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> pixels) {
@@ -17,6 +35,7 @@ bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> pixel
         return false;
     }
     SoftwareRenderer::textureChanging(this);
+    countPixelBytes(static_cast<int64_t>(pixels.size()) - static_cast<int64_t>(pixels_.size()));
     width_ = width;
     height_ = height;
     pixels_ = std::move(pixels);

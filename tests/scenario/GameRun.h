@@ -48,6 +48,7 @@ public:
         for (int i = 0; i < n; ++i) {
             host->step(1);
             statesSeen.insert(current());
+            stateOfFrame.push_back(current());
         }
     }
     // Steps until the condition holds, at most limit frames; whether it came.
@@ -125,6 +126,7 @@ public:
     std::unique_ptr<headless::TestHost> host;
     std::vector<headless::ScriptEvent> script; // everything delivered, frames counted from the start
     std::set<int> statesSeen;                   // after each frame stepped
+    std::vector<int> stateOfFrame;              // the state after each frame stepped, in order
 };
 
 } // namespace tamsk_test

@@ -1,9 +1,11 @@
 // TestHost.cpp: the headless host's callbacks, recording and frame stepping.
 #include "hosts/headless/lib/TestHost.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace headless {
 namespace {
@@ -77,15 +79,32 @@ int TestHost::start() {
         h.effect_resume_all = &onEffectResumeAll;
         h.audio_end = &onAudioEnd;
     }
+    const Clock::time_point begin = Clock::now();
     int rc = tamsk_init(&config);
+    initMs_ = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     started_ = rc == TAMSK_OK;
+    return rc;
+}
+
+int TestHost::timedFrame() {
+    if (paced_) {
+        const Clock::time_point now = Clock::now();
+        if (nextSlot_ > now) std::this_thread::sleep_until(nextSlot_);
+        // A late frame starts the next slot from now: a host does not hurry to catch up.
+        nextSlot_ = std::max(nextSlot_, now) + std::chrono::microseconds(33333);
+    }
+    const Clock::time_point begin = Clock::now();
+    const int rc = tamsk_frame();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() + inputMs_;
+    inputMs_ = 0;
+    frameMs_.push_back(static_cast<float>(ms));
     return rc;
 }
 
 int TestHost::step(int frames) {
     int rc = TAMSK_OK;
     for (int i = 0; i < frames; ++i) {
-        rc = tamsk_frame();
+        rc = timedFrame();
         if (rc != TAMSK_OK) break;
         ++framesRun_;
     }
@@ -97,7 +116,7 @@ int TestHost::run(int frames, const std::vector<ScriptEvent>& script) {
     for (int f = 0; f < frames; ++f) {
         for (const ScriptEvent& e : script)
             if (e.frame == f) deliver(e);
-        rc = tamsk_frame();
+        rc = timedFrame();
         if (rc != TAMSK_OK) break;
         ++framesRun_;
     }
@@ -123,6 +142,7 @@ void TestHost::touches(int phase, const std::vector<Finger>& fingers) {
         xs.push_back(f.x);
         ys.push_back(f.y);
     }
+    InputTimer timer(*this);
     tamsk_touches(phase, static_cast<int32_t>(fingers.size()), ids.data(), xs.data(), ys.data());
 }
 

@@ -2,6 +2,7 @@
 // methods from a table, pins the date, records every audio and host call, steps scripted frames.
 // Depends on api/tamsk.h only; one TestHost at a time (the library is one game per process).
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -66,9 +67,18 @@ public:
 
     void touches(int phase, const std::vector<Finger>& fingers);
     void tap(float x, float y); // finger 0 down and up
-    void key(int code) { tamsk_key(code); }
-    void background() { tamsk_background(); }
-    void foreground() { tamsk_foreground(); }
+    void key(int code) {
+        InputTimer timer(*this);
+        tamsk_key(code);
+    }
+    void background() {
+        InputTimer timer(*this);
+        tamsk_background();
+    }
+    void foreground() {
+        InputTimer timer(*this);
+        tamsk_foreground();
+    }
     // The host's own entry points (callable from any thread).
     static void focus(bool gained);
     static void exitCallback();
@@ -89,6 +99,14 @@ public:
     int logCount(const std::string& part) const;
     void clearLog() { log_.clear(); }
 
+    // Frame-thread time, as a host's timer sees it: per frame run, the milliseconds spent inside
+    // tamsk_frame plus the input calls delivered since the previous frame; and tamsk_init's own.
+    // Set pace to run frames at most 30 a second in wall time, as a window does: what a picture
+    // decoder may do beside the frames then gets the time it gets on a player's machine.
+    const std::vector<float>& frameMs() const { return frameMs_; }
+    double initMs() const { return initMs_; }
+    void setPaced(bool pace) { paced_ = pace; }
+
     const std::string& writableDir() const { return writable_; }
     const std::string& resourceDir() const { return options_.resourceDir; }
 
@@ -108,6 +126,15 @@ private:
     static void onEffectResumeAll(void* user);
     static void onAudioEnd(void* user);
     void deliver(const ScriptEvent& e);
+    // Runs one frame under the timer; the tamsk_frame result.
+    int timedFrame();
+    using Clock = std::chrono::steady_clock;
+    struct InputTimer { // adds the time of one input call to the next frame's
+        explicit InputTimer(TestHost& h) : host(h), begin(Clock::now()) {}
+        ~InputTimer() { host.inputMs_ += std::chrono::duration<double, std::milli>(Clock::now() - begin).count(); }
+        TestHost& host;
+        Clock::time_point begin;
+    };
 
     Options options_;
     std::string writable_;
@@ -119,6 +146,11 @@ private:
     bool started_ = false;
     int framesRun_ = 0;
     int nextEffectId_ = 1;
+    std::vector<float> frameMs_;
+    double inputMs_ = 0;
+    double initMs_ = 0;
+    bool paced_ = false;
+    Clock::time_point nextSlot_{};
 };
 
 } // namespace headless

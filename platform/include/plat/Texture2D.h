@@ -27,6 +27,13 @@ public:
     // Takes premultiplied RGBA8 pixels, width * height * 4 bytes.
     bool initWithPixels(int width, int height, std::vector<uint8_t> pixels);
 
+    // Decoded pixel memory, in bytes: of every texture alive, plus pictures a decoder has finished
+    // for the frame thread to take; and its highest value since the last reset.
+    static int64_t pixelBytes();
+    static int64_t peakPixelBytes();
+    static void resetPeakPixelBytes();
+    static void countPixelBytes(int64_t delta);
+
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     const uint8_t* data() const { return pixels_.data(); }

@@ -1,0 +1,127 @@
+// frametime_bench.cpp: frame-thread time of whole runs of the shipped game as a window's host sees
+// it (the test host's timer around each frame and its input): the replay route and a four-level
+// campaign, paced at 30 frames a second and drawn at 800 x 480; the worst frames and where they
+// fell, the time from tamsk_init to the first painted frame, and the decoded picture memory.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Classes/States/C_GameStateMgr.h"
+#include "plat/Texture2D.h"
+#include "tests/scenario/CampaignPlayer.h"
+#include "tests/scenario/ReplayRoute.h"
+
+namespace {
+
+using tamsk_test::GameRun;
+
+constexpr double kBudgetMs = 16.0;
+
+const char* stateName(int id) {
+    static const char* const names[] = {"none", "cg", "logo", "menu", "level map", "armory", "loading", "running"};
+    return id >= 0 && id < 8 ? names[id] : "?";
+}
+
+double mib(int64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// Prints the run's worst frames and sets the counters; the frames are those the host timed.
+void report(benchmark::State& state, const char* route, const GameRun& run) {
+    const std::vector<float>& ms = run.host->frameMs();
+    std::vector<size_t> order(ms.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ms[a] > ms[b]; });
+    std::vector<float> sorted(ms.begin(), ms.end());
+    std::sort(sorted.begin(), sorted.end());
+    const auto pct = [&](double p) { return sorted.empty() ? 0.0 : double(sorted[size_t(p * (sorted.size() - 1))]); };
+    const long over = long(std::count_if(ms.begin(), ms.end(), [](float m) { return m > kBudgetMs; }));
+    std::printf("%s: %zu frames, worst %.2f ms, 99th %.2f ms, median %.2f ms, %ld over %.0f ms; hash %s\n", route,
+                ms.size(), sorted.empty() ? 0.0 : double(sorted.back()), pct(0.99), pct(0.5), over, kBudgetMs,
+                headless::hashText(run.hash()).c_str());
+    std::printf("  worst frames:");
+    for (size_t k = 0; k < std::min<size_t>(8, order.size()); ++k) {
+        const size_t f = order[k];
+        const int st = f < run.stateOfFrame.size() ? run.stateOfFrame[f] : -1;
+        std::printf(" %.1f ms (frame %zu, %s)%s", double(ms[f]), f, stateName(st), k + 1 < 8 ? "," : "");
+    }
+    std::printf("\n  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n", mib(plat::Texture2D::peakPixelBytes()),
+                mib(plat::Texture2D::pixelBytes()));
+    state.counters["frames"] = double(ms.size());
+    state.counters["worst_ms"] = sorted.empty() ? 0.0 : double(sorted.back());
+    state.counters["p99_ms"] = pct(0.99);
+    state.counters["over_16ms"] = double(over);
+    state.counters["peak_MiB"] = mib(plat::Texture2D::peakPixelBytes());
+}
+
+// From tamsk_init to the end of the first frame that paints (the second: the first only enters
+// the logo), in a fresh run each time; min and median.
+void BM_TimeToFirstFrame(benchmark::State& state) {
+    std::vector<double> t;
+    for (auto _ : state) {
+        GameRun run;
+        if (!run.start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        run.step(2);
+        const std::vector<float>& ms = run.host->frameMs();
+        t.push_back(run.host->initMs() + ms[0] + ms[1]);
+        state.SetIterationTime(t.back() / 1000.0);
+    }
+    std::sort(t.begin(), t.end());
+    state.counters["min_ms"] = t.front();
+    state.counters["median_ms"] = t[t.size() / 2];
+}
+BENCHMARK(BM_TimeToFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayRouteFrames(benchmark::State& state) {
+    for (auto _ : state) {
+        plat::Texture2D::resetPeakPixelBytes();
+        GameRun run;
+        run.host->setPaced(state.range(0) != 0);
+        if (!run.start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        std::vector<int> seen;
+        tamsk_test::replay_route::playThrough(run, &seen);
+        report(state, state.range(0) ? "replay route, paced" : "replay route, flat out", run);
+    }
+}
+BENCHMARK(BM_ReplayRouteFrames)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_CampaignFrames(benchmark::State& state) {
+    using namespace Tamsk;
+    const int levels = int(state.range(0));
+    for (auto _ : state) {
+        plat::Texture2D::resetPeakPixelBytes();
+        tamsk_test::campaign::CampaignPlayer p;
+        p.start(true);
+        if (!p.run) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        p.run->host->setPaced(true);
+        p.reachMenu();
+        p.run->tapButton(
+            tamsk_test::campaign::state<ST_MainMenu>(GAME_STATE_MAINMENU)->getButton(ST_MainMenu::BUTTON_START),
+            "campaign");
+        for (int level = 0; level < levels && !testing::Test::HasFatalFailure(); ++level) {
+            p.enterLevel(level);
+            if (testing::Test::HasFatalFailure()) break;
+            p.winLevel(level);
+            if (testing::Test::HasFatalFailure()) break;
+            p.run->step(20);
+            p.run->tapBlock(Popup_Pass::FORM, 9);
+        }
+        p.run->stepUntilState(GAME_STATE_SELECTLV, 200);
+        p.run->step(20);
+        const std::string name = "campaign, " + std::to_string(levels) + " levels, paced";
+        report(state, name.c_str(), *p.run);
+    }
+}
+BENCHMARK(BM_CampaignFrames)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace

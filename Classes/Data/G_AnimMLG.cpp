@@ -62,15 +62,31 @@ bool G_AnimMLG::initWithFile(const char* path) { return initWithFile(path, nullp
 
 bool G_AnimMLG::initWithFile(const char* path, plat::Texture2D* picture) {
     if (!readSheet(path)) return false;
-    std::string picturePath = "GameRes/" + name_ + ".gifppic";
+    makeBatch(picture);
+    return true;
+}
+
+bool G_AnimMLG::initWithFileLater(const char* path) {
+    if (!readSheet(path)) return false;
+    pictureDue_ = true;
+    return true;
+}
+
+void G_AnimMLG::takePicture() {
+    if (!pictureDue_) return;
+    pictureDue_ = false;
+    makeBatch(nullptr);
+}
+
+void G_AnimMLG::makeBatch(plat::Texture2D* picture) {
+    const std::string picturePath = getPicturePath();
     plat::Texture2D* texture = picture ? picture : plat::TextureCache::instance().addImage(picturePath);
     atlas_ = plat::TextureAtlas::createWithTexture(texture, QUADS_PER_STEP * capacityMul_);
     if (!atlas_) {
         faultsLogged_ |= NO_PICTURE;
-        G_LOG("[G_AnimMLG] sheet %s: picture %s did not load; its modules are not drawn", path,
+        G_LOG("[G_AnimMLG] sheet %s: picture %s did not load; its modules are not drawn", path_.c_str(),
               picturePath.c_str());
     }
-    return true;
 }
 
 bool G_AnimMLG::hasModule(int m) const { return hasRects_ && m >= 0 && m < static_cast<int>(rects_.size()); }
@@ -137,6 +153,7 @@ void G_AnimMLG::releaseData() {
     capacityMul_ = 1;
     lastQuad_ = -1;
     faultsLogged_ = 0;
+    pictureDue_ = false;
 }
 
 } // namespace Tamsk

@@ -28,6 +28,13 @@ public:
     bool initWithFile(const char* path);
     // The same, drawing from the given picture instead of the one the file names.
     bool initWithFile(const char* path, plat::Texture2D* picture);
+    // Reads the sheet now and makes its batch at takePicture(), when it is first drawn from: the
+    // UI's sheets are read at launch, drawn from the menu on, and their pictures decoded meanwhile.
+    bool initWithFileLater(const char* path);
+    void takePicture();
+    bool isPictureDue() const { return pictureDue_; }
+    // The picture the sheet names, "GameRes/<name>.gifppic"; empty before a sheet is read.
+    std::string getPicturePath() const { return hasName_ ? "GameRes/" + name_ + ".gifppic" : std::string(); }
 
     // 0 for a module the sheet does not have.
     int getModuleWidth(int m) const;
@@ -55,6 +62,7 @@ public:
 
 private:
     bool readSheet(const char* path);
+    void makeBatch(plat::Texture2D* picture);
 
     std::vector<G_Rect> rects_;
     bool hasRects_ = false;
@@ -64,6 +72,7 @@ private:
     plat::TextureAtlas* atlas_ = nullptr;
     int capacityMul_ = 1;
     int lastQuad_ = -1;
+    bool pictureDue_ = false;
     // Damaged-data reports already made for this sheet, so a frame drawn 30 times a second
     // logs its fault once.
     mutable unsigned faultsLogged_ = 0;

@@ -1,5 +1,6 @@
 // C_GameStateMgr.cpp: state requests, the change at a fixed point of the frame, input routing.
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/States/G_Preload.h"
 
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Tools.h"
@@ -121,6 +122,7 @@ bool C_GameStateMgr::swapGameState() {
     if (m_curStateId != GAME_STATE_NONE) {
         if (G_GameState* now = getGameState(m_curStateId)) now->initState();
     }
+    G_Preload::stateEntered(m_curStateId);
     return true;
 }
 

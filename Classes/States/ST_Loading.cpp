@@ -12,6 +12,7 @@
 #include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/States/G_Preload.h"
 #include "Classes/Tools/G_FloatTipMgr.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/Tools/G_Tools.h"
@@ -65,6 +66,10 @@ void ST_Loading::doLoadNew() {
     case 30:
         if (scenes) scenes->freeRes();
         releaseActors();
+        // The level left behind lets its sheets go too; the scene's own are loaded again at 70,
+        // their pictures decoded meanwhile.
+        if (C_AnimMgr* anims = data->getAnimMgr()) anims->freeRes();
+        G_Preload::levelReleased(scene);
         break;
     case 40:
         if (scenes) scenes->loadRes(scene, 0);

@@ -8,6 +8,7 @@
 #include "Classes/Tools/G_File.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Tools.h"
+#include "plat/TextureCache.h"
 
 namespace Tamsk {
 namespace {
@@ -68,6 +69,7 @@ void UI_Data::releaseData() {
     }
     mlgs_.clear();
     mlgCount_ = 0;
+    picturesDue_ = false;
 }
 
 void UI_Data::LoadUIData() {
@@ -206,9 +208,11 @@ void UI_Data::loadUIAnimMlg(int i) {
     if (i < 0 || i >= static_cast<int>(mlgs_.size())) return;
     char* path = G_Tools::makeStr("%s%d%s", RES_DIR, i, ".umd");
     G_AnimMLG* sheet = new G_AnimMLG();
-    if (sheet->initWithFile(path)) {
+    if (sheet->initWithFileLater(path)) {
         delete mlgs_[i];
         mlgs_[i] = sheet;
+        plat::TextureCache::instance().prefetch(sheet->getPicturePath());
+        picturesDue_ = true;
     } else {
         delete sheet;
         G_LOG("[UI_Data::loadUIAnimMlg] load ui MLG[%s] has failed!", path);
@@ -287,6 +291,20 @@ Animation* UI_Data::getAnim(int i) const {
     return anims_[i];
 }
 
-G_AnimMLG** UI_Data::getMlgs() { return mlgs_.empty() ? nullptr : mlgs_.data(); }
+G_AnimMLG** UI_Data::getMlgs() {
+    if (picturesDue_) {
+        picturesDue_ = false;
+        for (G_AnimMLG* sheet : mlgs_)
+            if (sheet) sheet->takePicture();
+    }
+    return mlgs_.empty() ? nullptr : mlgs_.data();
+}
+
+std::vector<std::string> UI_Data::getDuePictures() const {
+    std::vector<std::string> out;
+    for (const G_AnimMLG* sheet : mlgs_)
+        if (sheet && sheet->isPictureDue()) out.push_back(sheet->getPicturePath());
+    return out;
+}
 
 } // namespace Tamsk

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Classes/Tools/G_Rect.h"
@@ -31,6 +32,8 @@ public:
     };
 
     static UI_Data* getShared();
+    // The singleton if it has been made, else null (nothing is loaded by asking).
+    static UI_Data* getLoaded() { return shared_; }
     // Drops the singleton so that the next getShared() loads afresh (tests swap resource folders).
     static void purgeShared();
 
@@ -63,8 +66,11 @@ public:
     // UI animation anim when it has the action, else null: what a block can play.
     Animation* getPlayableAnim(int anim, int action) const;
     // The UI sheet table (getMlgCnt() entries, null where a sheet failed to load), as the block
-    // drawing installs it.
+    // drawing installs it. The sheets' pictures are decoded from launch on, away from the frames,
+    // and taken into the sheets at the first call.
     G_AnimMLG** getMlgs();
+    // The pictures of the sheets not yet taken (the first getMlgs() takes them).
+    std::vector<std::string> getDuePictures() const;
 
 private:
     UI_Data();
@@ -79,6 +85,7 @@ private:
     std::vector<Animation*> anims_; // owned
     int16_t mlgCount_ = 0;
     std::vector<G_AnimMLG*> mlgs_; // owned entries; kept raw because the table is handed out as is
+    bool picturesDue_ = false;
 
     static UI_Data* shared_;
 };

@@ -1,8 +1,15 @@
-// TextureCache.cpp: path-keyed texture cache and picture decoding (libpng, libjpeg-turbo).
+// TextureCache.cpp: path-keyed texture cache, picture decoding (libpng, libjpeg-turbo) and the
+// decoder thread that decodes prefetched pictures ahead of need.
 // The format is told by the first bytes only; TIFF is recognised but not decoded.
 #include "plat/TextureCache.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <csetjmp>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -174,7 +181,134 @@ bool decodeJpeg(const unsigned char* bytes, size_t size, int& w, int& h, std::ve
     return true;
 }
 
+
 } // namespace
+
+// Pixels made from a picture's bytes, or why there are none; made on either thread, with no log.
+struct TextureCache::Decoded {
+    enum Outcome { Ok, Empty, Tiff, Unknown, Failed } outcome = Empty;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    std::string why;
+    bool counted = false; // its pixels are in Texture2D::pixelBytes() (a decoder's result)
+
+    static Decoded from(const unsigned char* bytes, size_t size) {
+        Decoded d;
+        if (!bytes || size == 0) return d;
+        bool ok = false;
+        switch (sniff(bytes, size)) {
+        case Format::Png: {
+            std::vector<png_bytep> rows;
+            ok = decodePng(bytes, size, d.width, d.height, d.pixels, rows, d.why);
+            break;
+        }
+        case Format::Jpeg: ok = decodeJpeg(bytes, size, d.width, d.height, d.pixels, d.why); break;
+        case Format::Tiff: d.outcome = Tiff; return d;
+        case Format::Unknown: d.outcome = Unknown; return d;
+        }
+        if (!ok) {
+            d.outcome = Failed;
+            d.pixels = std::vector<uint8_t>();
+            return d;
+        }
+        premultiply(d.pixels);
+        d.outcome = Ok;
+        return d;
+    }
+};
+
+struct TextureCache::Job {
+    enum Stage { Queued, Decoding, Done, Dropped } stage = Queued;
+    std::vector<unsigned char> bytes;
+    Decoded result;
+};
+
+// One thread, one queue, first in first out. The frame thread may take a queued job back to decode
+// it itself, wait for the job being decoded, or drop jobs; the thread never touches anything else.
+class TextureCache::Decoder {
+public:
+    Decoder() : thread_([this] { loop(); }) {}
+    ~Decoder() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+            for (const std::shared_ptr<Job>& job : queue_) job->stage = Job::Dropped;
+            queue_.clear();
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void add(const std::shared_ptr<Job>& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.push_back(job);
+        }
+        wake_.notify_all();
+    }
+
+    // The job's pixels for the frame thread: decoded here if the thread has not started on it.
+    Decoded take(const std::shared_ptr<Job>& job) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (job->stage == Job::Queued) {
+            queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+            job->stage = Job::Dropped;
+            lock.unlock();
+            return Decoded::from(job->bytes.data(), job->bytes.size());
+        }
+        done_.wait(lock, [&] { return job->stage != Job::Decoding; });
+        job->stage = Job::Dropped;
+        return std::move(job->result);
+    }
+
+    // Forgets the job; pixels decoded for it are freed, now or when the thread finishes it.
+    void drop(const std::shared_ptr<Job>& job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (job->stage == Job::Queued) queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+        if (job->stage == Job::Done) release(*job);
+        job->stage = Job::Dropped;
+    }
+
+private:
+    static void release(Job& job) {
+        if (job.result.counted) Texture2D::countPixelBytes(-static_cast<int64_t>(job.result.pixels.size()));
+        job.result = Decoded{};
+        job.bytes = std::vector<unsigned char>();
+    }
+
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            std::shared_ptr<Job> job = queue_.front();
+            queue_.pop_front();
+            job->stage = Job::Decoding;
+            lock.unlock();
+            Decoded d = Decoded::from(job->bytes.data(), job->bytes.size());
+            d.counted = true;
+            Texture2D::countPixelBytes(static_cast<int64_t>(d.pixels.size()));
+            lock.lock();
+            job->result = std::move(d);
+            if (job->stage == Job::Decoding) job->stage = Job::Done;
+            else release(*job); // dropped while it was decoded
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<std::shared_ptr<Job>> queue_;
+    bool stop_ = false;
+    std::thread thread_; // last: it starts once the rest is built
+};
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    removeAllTextures();
+    decoder_.reset();
+}
 
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
@@ -185,57 +319,102 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     if (failed_.count(name)) return nullptr;
-    std::vector<unsigned char> bytes;
-    if (!FileUtils::instance().readFile(name, bytes)) {
-        log("[texture] missing picture %s", name.c_str());
-        failed_.insert(name);
-        return nullptr;
+    Texture2D* tex = nullptr;
+    auto job = jobs_.find(name);
+    if (job != jobs_.end()) {
+        std::shared_ptr<Job> j = job->second;
+        jobs_.erase(job);
+        Decoded d = decoder_->take(j);
+        tex = adopt(d, name);
+        ++counts_.takenFromPrefetch;
+    } else {
+        std::vector<unsigned char> bytes;
+        if (!FileUtils::instance().readFile(name, bytes)) {
+            log("[texture] missing picture %s", name.c_str());
+            failed_.insert(name);
+            return nullptr;
+        }
+        Decoded d = Decoded::from(bytes.data(), bytes.size());
+        tex = adopt(d, name);
+        ++counts_.decodedOnDemand;
+        counts_.onDemand.push_back(name);
     }
-    Texture2D* tex = decode(bytes.data(), bytes.size(), name);
     if (tex) textures_[name] = tex;
     else failed_.insert(name);
     return tex;
 }
 
 Texture2D* TextureCache::decode(const unsigned char* bytes, size_t size, const std::string& nameForLog) {
-    if (!bytes || size == 0) {
-        log("[texture] empty picture %s", nameForLog.c_str());
+    Decoded d = Decoded::from(bytes, size);
+    return adopt(d, nameForLog);
+}
+
+Texture2D* TextureCache::adopt(Decoded& d, const std::string& name) {
+    if (d.counted) Texture2D::countPixelBytes(-static_cast<int64_t>(d.pixels.size()));
+    d.counted = false;
+    switch (d.outcome) {
+    case Decoded::Ok: break;
+    case Decoded::Empty: log("[texture] empty picture %s", name.c_str()); return nullptr;
+    case Decoded::Tiff:
+        log("[texture] unsupported picture format (TIFF is not decoded) %s", name.c_str());
         return nullptr;
+    case Decoded::Unknown: log("[texture] unsupported picture format %s", name.c_str()); return nullptr;
+    case Decoded::Failed: log("[texture] cannot decode picture %s: %s", name.c_str(), d.why.c_str()); return nullptr;
     }
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-    std::string why;
-    bool ok = false;
-    switch (sniff(bytes, size)) {
-    case Format::Png: {
-        std::vector<png_bytep> rows;
-        ok = decodePng(bytes, size, w, h, pixels, rows, why);
-        break;
-    }
-    case Format::Jpeg: ok = decodeJpeg(bytes, size, w, h, pixels, why); break;
-    case Format::Tiff:
-        log("[texture] unsupported picture format (TIFF is not decoded) %s", nameForLog.c_str());
-        return nullptr;
-    case Format::Unknown:
-        log("[texture] unsupported picture format %s", nameForLog.c_str());
-        return nullptr;
-    }
-    if (!ok) {
-        log("[texture] cannot decode picture %s: %s", nameForLog.c_str(), why.c_str());
-        return nullptr;
-    }
-    premultiply(pixels);
     auto* tex = new Texture2D();
-    if (!tex->initWithPixels(w, h, std::move(pixels))) {
-        log("[texture] cannot decode picture %s: empty picture", nameForLog.c_str());
+    if (!tex->initWithPixels(d.width, d.height, std::move(d.pixels))) {
+        log("[texture] cannot decode picture %s: empty picture", name.c_str());
         tex->release();
         return nullptr;
     }
     return tex;
 }
 
+void TextureCache::prefetch(const std::string& name) {
+    if (textures_.count(name) || failed_.count(name) || jobs_.count(name)) return;
+    auto job = std::make_shared<Job>();
+    if (!FileUtils::instance().readFile(name, job->bytes)) return;
+    if (!decoder_) {
+        // Without a thread (a platform that has none) every picture is decoded when asked for.
+        try {
+            decoder_ = std::make_unique<Decoder>();
+        } catch (const std::system_error&) {
+            return;
+        }
+    }
+    jobs_[name] = job;
+    decoder_->add(job);
+}
+
+void TextureCache::dropJob(const std::string& name) {
+    auto it = jobs_.find(name);
+    if (it == jobs_.end()) return;
+    decoder_->drop(it->second);
+    jobs_.erase(it);
+}
+
+void TextureCache::removeUnusedTextures(const std::set<std::string>& keep) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->getReferenceCount() == 1 && !keep.count(it->first)) {
+            it->second->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        if (keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        decoder_->drop(it->second);
+        it = jobs_.erase(it);
+    }
+}
+
 void TextureCache::removeTextureForKey(const std::string& name) {
     failed_.erase(name);
+    dropJob(name);
     auto it = textures_.find(name);
     if (it == textures_.end()) return;
     it->second->release();
@@ -246,6 +425,8 @@ void TextureCache::removeAllTextures() {
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
     failed_.clear();
+    for (auto& entry : jobs_) decoder_->drop(entry.second);
+    jobs_.clear();
 }
 
 } // namespace plat

@@ -119,6 +119,7 @@ bool C_GameStateMgr::swapGameState() {
     if (m_preStateId != GAME_STATE_NONE) {
         if (G_GameState* old = getGameState(m_preStateId)) old->exitState();
     }
+    G_Preload::stateChanging(m_curStateId);
     if (m_curStateId != GAME_STATE_NONE) {
         if (G_GameState* now = getGameState(m_curStateId)) now->initState();
     }

@@ -73,7 +73,7 @@ std::vector<std::string> G_Preload::entryPictures(GAME_STATE_ID id) {
         break;
     case GAME_STATE_RUNNING: {
         add(p, {"def_shield.gifppic", "snipe_bg.gifppic", "effect_hurt.gifppic", "finger.gifppic", "bar_hp.gifppic",
-                "bar_mp.gifppic", "swap.gifppic"});
+                "bar_mp.gifppic", "swap.gifppic", "weapon.gifppic", "bar_dur.gifppic"});
         addNumbered(p, "snipe_", 0, 4, ".gifppic");
         addNumbered(p, "shoot_effect", 0, 3, ".gifppic");
         const std::string map = mapPicture();
@@ -93,8 +93,8 @@ std::vector<std::string> G_Preload::insidePictures(GAME_STATE_ID id) {
         add(p, {"common_bg.gifjpic", "about_str.gifppic", "achi_bg.gifppic", "achi_close.gifppic",
                 "login_received.gifppic"});
         break;
-    case GAME_STATE_RUNNING: // the failure and repair popups
-        add(p, {"over_bg.gifppic", "over_b1.gifppic", "over_b2.gifppic", "weapon.gifppic", "bar_dur.gifppic"});
+    case GAME_STATE_RUNNING: // the failure popup
+        add(p, {"over_bg.gifppic", "over_b1.gifppic", "over_b2.gifppic"});
         break;
     default: break;
     }
@@ -151,11 +151,27 @@ void G_Preload::keepAndFetch(const std::vector<std::string>& wanted) {
     g_kept = std::move(keep);
 }
 
+void G_Preload::stateChanging(GAME_STATE_ID to) { keepAndFetch(entryPictures(to)); }
+
 void G_Preload::stateEntered(GAME_STATE_ID id) {
-    std::vector<std::string> wanted = insidePictures(id);
-    for (GAME_STATE_ID next : nextStates(id))
+    // Its own pictures too: some are loaded after the state is entered (effects, tips, dialogs).
+    std::vector<std::string> wanted = entryPictures(id);
+    for (std::string& p : insidePictures(id)) wanted.push_back(std::move(p));
+    for (GAME_STATE_ID next : nextStates(id)) {
+        // A level is left only from a popup; the level map waits for one (see popupMayLeave).
+        if (id == GAME_STATE_RUNNING && next == GAME_STATE_SELECTLV) continue;
         for (std::string& p : entryPictures(next)) wanted.push_back(std::move(p));
+    }
     keepAndFetch(wanted);
+}
+
+void G_Preload::levelMayEnd() {
+    plat::TextureCache& cache = plat::TextureCache::instance();
+    for (std::string& p : entryPictures(GAME_STATE_SELECTLV)) {
+        if (cache.isCached(p) || cache.isPrefetched(p)) continue;
+        cache.prefetch(p);
+        g_kept.insert(std::move(p));
+    }
 }
 
 void G_Preload::levelReleased(int scene) {

@@ -12,6 +12,9 @@ namespace Tamsk {
 
 class G_Preload {
 public:
+    // The old state has let its pictures go and the new one is about to load its own: what it
+    // does not load is released first, so the two screens' pictures are not held at once.
+    static void stateChanging(GAME_STATE_ID to);
     // A state has just been entered (its pictures are loaded): keeps what it and the states that
     // may follow it need, releases the other pictures no one holds, and has the decoder start on
     // what is still to come.
@@ -19,6 +22,9 @@ public:
     // The loading screen has let the previous level go: its pictures are released, those of the
     // scene's sheets decoded ahead of the step that loads them.
     static void levelReleased(int scene);
+    // A popup that may lead out of the level shows: the level map's pictures are decoded now
+    // rather than through the whole level.
+    static void levelMayEnd();
 
     // The pictures a state loads when it is entered, and those its popups load while it runs.
     static std::vector<std::string> entryPictures(GAME_STATE_ID id);

@@ -66,9 +66,7 @@ void ST_Loading::doLoadNew() {
     case 30:
         if (scenes) scenes->freeRes();
         releaseActors();
-        // The level left behind lets its sheets go too; the scene's own are loaded again at 70,
-        // their pictures decoded meanwhile.
-        if (C_AnimMgr* anims = data->getAnimMgr()) anims->freeRes();
+        // The sheets loaded at 70 have their pictures decoded meanwhile.
         G_Preload::levelReleased(scene);
         break;
     case 40:

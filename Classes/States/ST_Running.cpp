@@ -11,6 +11,7 @@
 #include "Classes/Ctrl/SDK_Bridge.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/States/C_GameStateMgr.h"
+#include "Classes/States/G_Preload.h"
 #include "Classes/States/G_MapAndObj.h"
 #include "Classes/Tools/G_FloatTipMgr.h"
 #include "Classes/Tools/G_ImageNum.h"
@@ -167,7 +168,12 @@ bool ST_Running::logicState() {
                          G_PlayLinks::POPUP_PASS2, G_PlayLinks::POPUP_OVER,  G_PlayLinks::POPUP_PAUSE,
                          G_PlayLinks::POPUP_REPAIR};
     for (int p : order) open = links_->updatePopup(p) || open;
-    if (open) return true;
+    if (open) {
+        for (int p : {G_PlayLinks::POPUP_PASS, G_PlayLinks::POPUP_PASS2, G_PlayLinks::POPUP_OVER,
+                      G_PlayLinks::POPUP_PAUSE})
+            if (links_->getPopupState(p) != 0) G_Preload::levelMayEnd();
+        return true;
+    }
 
     if (passPending) {
         passPending = false;

@@ -47,6 +47,20 @@ bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> pixel
     return true;
 }
 
+Texture2D* Texture2D::createPrepared(int width, int height, std::vector<uint8_t> pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        return nullptr;
+    }
+    auto* t = new Texture2D();
+    countPixelBytes(static_cast<int64_t>(pixels.size()));
+    t->width_ = width;
+    t->height_ = height;
+    t->pixels_ = std::move(pixels);
+    t->findRuns();
+    return t;
+}
+
 void Texture2D::findRuns() const {
     runRows_.reserve(static_cast<size_t>(height_) + 1);
     flatRows_.reserve(static_cast<size_t>(height_) + 1);

@@ -190,7 +190,7 @@ struct TextureCache::Decoded {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
     std::string why;
-    bool counted = false; // its pixels are in Texture2D::pixelBytes() (a decoder's result)
+    Texture2D* texture = nullptr; // the decoder's result made ready to draw: the pixels are in it
 
     static Decoded from(const unsigned char* bytes, size_t size) {
         Decoded d;
@@ -223,6 +223,19 @@ struct TextureCache::Job {
     Decoded result;
 };
 
+namespace {
+// The decoder's work on one job: the pixels, and the texture's run tables too, so that the first
+// frame drawing the picture does not work them out.
+void decodeAhead(TextureCache::Job& job) {
+    TextureCache::Decoded d = TextureCache::Decoded::from(job.bytes.data(), job.bytes.size());
+    if (d.outcome == TextureCache::Decoded::Ok) {
+        d.texture = Texture2D::createPrepared(d.width, d.height, std::move(d.pixels));
+        d.pixels = std::vector<uint8_t>();
+    }
+    job.result = std::move(d);
+}
+} // namespace
+
 // One thread, one queue, first in first out. The frame thread may take a queued job back to decode
 // it itself, wait for the job being decoded, or drop jobs; the thread never touches anything else.
 class TextureCache::Decoder {
@@ -237,6 +250,7 @@ public:
         }
         wake_.notify_all();
         thread_.join();
+        bury();
     }
 
     void add(const std::shared_ptr<Job>& job) {
@@ -261,7 +275,17 @@ public:
         return std::move(job->result);
     }
 
-    // Forgets the job; pixels decoded for it are freed, now or when the thread finishes it.
+    // Frees what the thread finished for jobs dropped meanwhile (on the frame thread).
+    void bury() {
+        std::vector<Texture2D*> dead;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            dead.swap(graveyard_);
+        }
+        for (Texture2D* t : dead) t->release();
+    }
+
+    // Forgets the job; pixels decoded for it are freed, now or once the thread finishes it.
     void drop(const std::shared_ptr<Job>& job) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (job->stage == Job::Queued) queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
@@ -271,7 +295,7 @@ public:
 
 private:
     static void release(Job& job) {
-        if (job.result.counted) Texture2D::countPixelBytes(-static_cast<int64_t>(job.result.pixels.size()));
+        if (job.result.texture) job.result.texture->release();
         job.result = Decoded{};
         job.bytes = std::vector<unsigned char>();
     }
@@ -285,13 +309,15 @@ private:
             queue_.pop_front();
             job->stage = Job::Decoding;
             lock.unlock();
-            Decoded d = Decoded::from(job->bytes.data(), job->bytes.size());
-            d.counted = true;
-            Texture2D::countPixelBytes(static_cast<int64_t>(d.pixels.size()));
+            decodeAhead(*job);
             lock.lock();
-            job->result = std::move(d);
-            if (job->stage == Job::Decoding) job->stage = Job::Done;
-            else release(*job); // dropped while it was decoded
+            if (job->stage == Job::Decoding) {
+                job->stage = Job::Done;
+            } else if (job->result.texture) {
+                // Dropped while it was decoded: a texture's last release is the frame thread's.
+                graveyard_.push_back(job->result.texture);
+                job->result.texture = nullptr;
+            }
             done_.notify_all();
         }
     }
@@ -299,6 +325,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<std::shared_ptr<Job>> queue_;
+    std::vector<Texture2D*> graveyard_;
     bool stop_ = false;
     std::thread thread_; // last: it starts once the rest is built
 };
@@ -350,10 +377,14 @@ Texture2D* TextureCache::decode(const unsigned char* bytes, size_t size, const s
 }
 
 Texture2D* TextureCache::adopt(Decoded& d, const std::string& name) {
-    if (d.counted) Texture2D::countPixelBytes(-static_cast<int64_t>(d.pixels.size()));
-    d.counted = false;
     switch (d.outcome) {
-    case Decoded::Ok: break;
+    case Decoded::Ok:
+        if (d.texture) {
+            Texture2D* ready = d.texture;
+            d.texture = nullptr;
+            return ready;
+        }
+        break;
     case Decoded::Empty: log("[texture] empty picture %s", name.c_str()); return nullptr;
     case Decoded::Tiff:
         log("[texture] unsupported picture format (TIFF is not decoded) %s", name.c_str());
@@ -371,6 +402,7 @@ Texture2D* TextureCache::adopt(Decoded& d, const std::string& name) {
 }
 
 void TextureCache::prefetch(const std::string& name) {
+    if (decoder_) decoder_->bury();
     if (textures_.count(name) || failed_.count(name) || jobs_.count(name)) return;
     auto job = std::make_shared<Job>();
     if (!FileUtils::instance().readFile(name, job->bytes)) return;
@@ -394,6 +426,7 @@ void TextureCache::dropJob(const std::string& name) {
 }
 
 void TextureCache::removeUnusedTextures(const std::set<std::string>& keep) {
+    if (decoder_) decoder_->bury();
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1 && !keep.count(it->first)) {
             it->second->release();
@@ -422,6 +455,7 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 }
 
 void TextureCache::removeAllTextures() {
+    if (decoder_) decoder_->bury();
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
     failed_.clear();

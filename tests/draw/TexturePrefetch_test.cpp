@@ -18,8 +18,22 @@ namespace {
 Picture gradient(int w, int h) {
     Picture pic(w, h, 0);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pic.set(x, y, uint32_t((x * 7) << 24 | (y * 5) << 16 | (x ^ y) << 8 | (x * y) % 256));
+        for (int x = 0; x < w; ++x) pic.set(x, y, uint32_t((x * 7) << 24 | (y * 5) << 16 | (x ^ y) << 8 | (x < w / 2 ? 255 : (x * y) % 256)));
     return pic;
+}
+
+// Every row's opaque and flat runs, as the renderer reads them.
+std::vector<int> runsOf(const plat::Texture2D* t) {
+    std::vector<int> out;
+    for (int y = 0; y < t->getPixelsHigh(); ++y) {
+        int n = 0;
+        const plat::TexelRun* r = t->opaqueRuns(y, n);
+        for (int i = 0; i < n; ++i) out.insert(out.end(), {r[i].begin, r[i].end});
+        const plat::FlatRun* f = t->flatRuns(y, n);
+        for (int i = 0; i < n; ++i) out.insert(out.end(), {f[i].begin, f[i].end, int(f[i].value)});
+        out.push_back(t->opaqueRunsAreFlat(y) ? -1 : -2);
+    }
+    return out;
 }
 
 } // namespace
@@ -34,9 +48,13 @@ TEST(TexturePrefetch, APrefetchedPictureIsTheOneDecodedOnDemand) {
     for (int i = 0; i < 12; ++i) res.putPng("uiRes/n" + std::to_string(i) + ".gifppic", gradient(200 + i, 150));
     auto& cache = plat::TextureCache::instance();
     std::vector<std::vector<uint8_t>> want;
+    std::vector<std::vector<int>> wantRuns;
     std::vector<std::string> names = {"uiRes/p.gifppic", "uiRes/j.gifjpic"};
     for (int i = 0; i < 12; ++i) names.push_back("uiRes/n" + std::to_string(i) + ".gifppic");
-    for (const std::string& n : names) want.push_back(cache.addImage(n)->pixels());
+    for (const std::string& n : names) {
+        want.push_back(cache.addImage(n)->pixels());
+        wantRuns.push_back(runsOf(cache.addImage(n)));
+    }
 
     for (int round = 0; round < 3; ++round) {
         cache.removeAllTextures();
@@ -50,6 +68,7 @@ TEST(TexturePrefetch, APrefetchedPictureIsTheOneDecodedOnDemand) {
             plat::Texture2D* t = cache.addImage(names[i]);
             ASSERT_NE(t, nullptr) << names[i];
             EXPECT_EQ(t->pixels(), want[i]) << names[i] << " round " << round;
+            EXPECT_EQ(runsOf(t), wantRuns[i]) << names[i] << " round " << round;
             EXPECT_FALSE(cache.isPrefetched(names[i]));
             EXPECT_EQ(cache.addImage(names[i]), t) << "one texture per path";
         }
@@ -139,9 +158,12 @@ TEST(TexturePrefetch, DecodedMemoryIsCountedUntilItIsFreed) {
     EXPECT_EQ(plat::Texture2D::pixelBytes(), base + 5 * one);
     for (int i = 0; i < 6; ++i) cache.prefetch("uiRes/m" + std::to_string(i) + ".gifppic"); // only m0 again
     cache.removeAllTextures();
-    // A job dropped while being decoded is freed when the decoder finishes it.
-    for (int k = 0; k < 200 && plat::Texture2D::pixelBytes() != base; ++k)
+    // A job dropped while being decoded is freed by the frame thread's next call once the decoder
+    // has finished it.
+    for (int k = 0; k < 200 && plat::Texture2D::pixelBytes() != base; ++k) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cache.removeUnusedTextures({});
+    }
     EXPECT_EQ(plat::Texture2D::pixelBytes(), base);
 }
 
@@ -165,7 +187,9 @@ TEST(TexturePrefetch, DroppingWhileTheDecoderWorksIsSafe) {
         EXPECT_EQ(t->getPixelsHigh(), 90 + i);
     }
     cache.removeAllTextures();
-    for (int k = 0; k < 200 && plat::Texture2D::pixelBytes() != base; ++k)
+    for (int k = 0; k < 200 && plat::Texture2D::pixelBytes() != base; ++k) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cache.removeUnusedTextures({});
+    }
     EXPECT_EQ(plat::Texture2D::pixelBytes(), base);
 }

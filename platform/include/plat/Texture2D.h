@@ -26,6 +26,10 @@ public:
     ~Texture2D() override;
     // Takes premultiplied RGBA8 pixels, width * height * 4 bytes.
     bool initWithPixels(int width, int height, std::vector<uint8_t> pixels);
+    // A new texture (reference count 1) with its run tables worked out now, or null for pixels of
+    // the wrong size. Made on a decoder thread: it touches nothing shared, and no renderer can
+    // hold it before the frame thread takes it over. Its last release belongs to the frame thread.
+    static Texture2D* createPrepared(int width, int height, std::vector<uint8_t> pixels);
 
     // Decoded pixel memory, in bytes: of every texture alive, plus pictures a decoder has finished
     // for the frame thread to take; and its highest value since the last reset.

@@ -31,6 +31,7 @@
 #include "Classes/States/ST_UI.h"
 #include "Classes/UI/UI_Common.h"
 #include "plat/Director.h"
+#include "plat/TextureCache.h"
 #include "tests/scenario/GameRun.h"
 
 namespace tamsk_test {
@@ -113,6 +114,7 @@ public:
     // draws nothing but runs every frame's logic and painting code as the window would.
     void start(bool drawn) {
         ST_UI::setPopupMaker(&makeHubPopup);
+        plat::TextureCache::instance().resetCounts();
         run = std::make_unique<GameRun>();
         ASSERT_TRUE(run->start());
         if (!drawn) plat::Director::instance().setRenderer(std::make_unique<plat::Renderer>());

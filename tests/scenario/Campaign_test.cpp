@@ -4,7 +4,10 @@
 // what the next level needs. Where the actors stand is read from the game; the input is a player's.
 #include <gtest/gtest.h>
 
+#include "Classes/Data/G_AnimMLG.h"
+#include "Classes/UI/UI_Data.h"
 #include "plat/Texture2D.h"
+#include "plat/TextureCache.h"
 #include "tests/scenario/CampaignPlayer.h"
 
 namespace {
@@ -21,7 +24,40 @@ protected:
         start(false);
     }
     void TearDown() override { stop(); }
+
+    // The pictures decoded when asked for rather than ahead: only the digit fonts at launch and
+    // the logo of the first frame may be.
+    static std::vector<std::string> decodedOnDemandLater() {
+        std::vector<std::string> out;
+        for (const std::string& n : plat::TextureCache::instance().counts().onDemand)
+            if (n.rfind("uiRes/num", 0) != 0 && n != "uiRes/logo.gifppic") out.push_back(n);
+        return out;
+    }
 };
+
+TEST_F(Campaign, TheFirstFrameDecodesOnlyTheLogoAndTheUiSheetsComeAhead) {
+    run->step(2); // the first frame enters the logo, the second paints it
+    ASSERT_EQ(GameRun::current(), GAME_STATE_LOGO);
+    EXPECT_EQ(decodedOnDemandLater(), std::vector<std::string>{});
+    plat::TextureCache& cache = plat::TextureCache::instance();
+    const std::vector<std::string> sheets = UI_Data::getShared()->getDuePictures();
+    ASSERT_FALSE(sheets.empty()) << "the UI sheets' pictures were taken before anything drew from them";
+    for (const std::string& p : sheets) {
+        EXPECT_FALSE(cache.isCached(p)) << p;
+        EXPECT_TRUE(cache.isPrefetched(p)) << p;
+    }
+    // The first screen drawing from the sheets takes them, with their batches made.
+    ASSERT_TRUE(run->stepUntil([] { return UI_Data::getShared()->getDuePictures().empty(); }, 900));
+    EXPECT_EQ(GameRun::current(), GAME_STATE_MAINMENU);
+    for (const std::string& p : sheets) EXPECT_TRUE(cache.isCached(p)) << p;
+    G_AnimMLG** table = UI_Data::getShared()->getMlgs();
+    for (int s = 0; s < UI_Data::getShared()->getMlgCnt(); ++s) {
+        if (table[s]) {
+            EXPECT_NE(table[s]->getAtlas(), nullptr) << s;
+        }
+    }
+    EXPECT_EQ(decodedOnDemandLater(), std::vector<std::string>{});
+}
 
 TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     reachMenu();
@@ -63,6 +99,9 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     ASSERT_TRUE(run->tapBlock(UI_Common::FORM, UI_Common::BLOCK_BACK));
     EXPECT_TRUE(run->stepUntilState(GAME_STATE_MAINMENU, 120)) << "the level map's back button did not lead home";
     EXPECT_GE(purchases, 3) << "the savings never bought a better weapon";
+    // Every screen's pictures, the levels' sheets included, were decoded ahead of the frame
+    // that needed them (whether the decoder was done in time or not).
+    EXPECT_EQ(decodedOnDemandLater(), std::vector<std::string>{});
     std::printf("campaign: %d frames, %d shots, %d times scoped in, %d frames on the stick, %d weapons bought, "
                 "weapon %d, %d coins left; decoded pictures at most %.1f MiB; hash %s\n",
                 run->frame(), shots, scopeIns, stickFrames, purchases, h->curWeapon, h->money,

@@ -21,33 +21,39 @@ using tamsk_test::GameRun;
 constexpr double kBudgetMs = 16.0;
 
 const char* stateName(int id) {
-    static const char* const names[] = {"none", "cg", "logo", "menu", "level map", "armory", "loading", "running"};
+    static const char* const names[] = {"none",      "cg",     "logo",    "menu",
+                                        "level map", "armory", "loading", "running"};
     return id >= 0 && id < 8 ? names[id] : "?";
 }
 
-double mib(int64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+double mib(int64_t bytes) {
+    return double(bytes) / (1024.0 * 1024.0);
+}
 
 // Prints the run's worst frames and sets the counters; the frames are those the host timed.
 void report(benchmark::State& state, const char* route, const GameRun& run) {
     const std::vector<float>& ms = run.host->frameMs();
     std::vector<size_t> order(ms.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ms[a] > ms[b]; });
     std::vector<float> sorted(ms.begin(), ms.end());
     std::sort(sorted.begin(), sorted.end());
-    const auto pct = [&](double p) { return sorted.empty() ? 0.0 : double(sorted[size_t(p * (sorted.size() - 1))]); };
+    const auto pct = [&](double p) {
+        return sorted.empty() ? 0.0 : double(sorted[size_t(p * (sorted.size() - 1))]);
+    };
     const long over = long(std::count_if(ms.begin(), ms.end(), [](float m) { return m > kBudgetMs; }));
-    std::printf("%s: %zu frames, worst %.2f ms, 99th %.2f ms, median %.2f ms, %ld over %.0f ms; hash %s\n", route,
-                ms.size(), sorted.empty() ? 0.0 : double(sorted.back()), pct(0.99), pct(0.5), over, kBudgetMs,
-                headless::hashText(run.hash()).c_str());
+    std::printf("%s: %zu frames, worst %.2f ms, 99th %.2f ms, median %.2f ms, %ld over %.0f ms; hash %s\n",
+                route, ms.size(), sorted.empty() ? 0.0 : double(sorted.back()), pct(0.99), pct(0.5), over,
+                kBudgetMs, headless::hashText(run.hash()).c_str());
     std::printf("  worst frames:");
     for (size_t k = 0; k < std::min<size_t>(8, order.size()); ++k) {
         const size_t f = order[k];
         const int st = f < run.stateOfFrame.size() ? run.stateOfFrame[f] : -1;
         std::printf(" %.1f ms (frame %zu, %s)%s", double(ms[f]), f, stateName(st), k + 1 < 8 ? "," : "");
     }
-    std::printf("\n  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n", mib(plat::Texture2D::peakPixelBytes()),
-                mib(plat::Texture2D::pixelBytes()));
+    std::printf("\n  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n",
+                mib(plat::Texture2D::peakPixelBytes()), mib(plat::Texture2D::pixelBytes()));
     state.counters["frames"] = double(ms.size());
     state.counters["worst_ms"] = sorted.empty() ? 0.0 : double(sorted.back());
     state.counters["p99_ms"] = pct(0.99);
@@ -105,14 +111,16 @@ void BM_CampaignFrames(benchmark::State& state) {
         }
         p.run->host->setPaced(true);
         p.reachMenu();
-        p.run->tapButton(
-            tamsk_test::campaign::state<ST_MainMenu>(GAME_STATE_MAINMENU)->getButton(ST_MainMenu::BUTTON_START),
-            "campaign");
+        p.run->tapButton(tamsk_test::campaign::state<ST_MainMenu>(GAME_STATE_MAINMENU)
+                             ->getButton(ST_MainMenu::BUTTON_START),
+                         "campaign");
         for (int level = 0; level < levels && !testing::Test::HasFatalFailure(); ++level) {
             p.enterLevel(level);
-            if (testing::Test::HasFatalFailure()) break;
+            if (testing::Test::HasFatalFailure())
+                break;
             p.winLevel(level);
-            if (testing::Test::HasFatalFailure()) break;
+            if (testing::Test::HasFatalFailure())
+                break;
             p.run->step(20);
             p.run->tapBlock(Popup_Pass::FORM, 9);
         }

@@ -21,20 +21,24 @@ namespace {
 std::set<std::string> g_kept; // what the last state change kept, for the level step after it
 
 void add(std::vector<std::string>& out, std::initializer_list<const char*> names) {
-    for (const char* n : names) out.push_back(std::string("uiRes/") + n);
+    for (const char* n : names)
+        out.push_back(std::string("uiRes/") + n);
 }
 void addNumbered(std::vector<std::string>& out, const char* stem, int first, int last, const char* suffix) {
-    for (int i = first; i <= last; ++i) out.push_back("uiRes/" + std::string(stem) + std::to_string(i) + suffix);
+    for (int i = first; i <= last; ++i)
+        out.push_back("uiRes/" + std::string(stem) + std::to_string(i) + suffix);
 }
 
 // The map picture of the level being played (normal and challenge mode share it).
 std::string mapPicture() {
     G_GameData* data = G_GameData::getShared();
     int scene = data ? data->curLevelID : -1;
-    if (scene < 0) return std::string();
+    if (scene < 0)
+        return std::string();
     G_HeroData* hero = G_HeroData::getShared();
     const int levels = hero ? hero->getLevelNum() : 0;
-    if (levels > 0 && scene >= levels) scene -= levels;
+    if (levels > 0 && scene >= levels)
+        scene -= levels;
     return "uiRes/map_" + std::to_string(scene) + ".gifjpic";
 }
 
@@ -43,8 +47,12 @@ std::string mapPicture() {
 std::vector<std::string> G_Preload::entryPictures(GAME_STATE_ID id) {
     std::vector<std::string> p;
     switch (id) {
-    case GAME_STATE_LOGO: add(p, {"logo.gifppic"}); break;
-    case GAME_STATE_CG: addNumbered(p, "cg_", 0, 8, ".gifppic"); break;
+    case GAME_STATE_LOGO:
+        add(p, {"logo.gifppic"});
+        break;
+    case GAME_STATE_CG:
+        addNumbered(p, "cg_", 0, 8, ".gifppic");
+        break;
     case GAME_STATE_MAINMENU:
         add(p, {"login_bg.gifppic", "login_received.gifppic", "login_closing.gifppic", "login_get1.gifppic",
                 "cover.gifjpic"});
@@ -61,10 +69,10 @@ std::vector<std::string> G_Preload::entryPictures(GAME_STATE_ID id) {
                 "dlg_head2.gifppic", "dlg_deco1.gifppic", "dlg_deco2.gifppic", "dlg_skip.gifppic"});
         break;
     case GAME_STATE_UI:
-        add(p, {"common_bg.gifjpic", "weapon_bg.gifppic", "weapon_sel.gifppic", "weapon.gifppic", "equipped.gifppic",
-                "login_received.gifppic", "bar_dur.gifppic", "turn_table.gifppic", "turn_point.gifppic",
-                "daily_bg.gifppic", "daily_get_1.gifppic", "daily_get_2.gifppic", "daily_get_3.gifppic",
-                "daily_close.gifppic"});
+        add(p, {"common_bg.gifjpic", "weapon_bg.gifppic", "weapon_sel.gifppic", "weapon.gifppic",
+                "equipped.gifppic", "login_received.gifppic", "bar_dur.gifppic", "turn_table.gifppic",
+                "turn_point.gifppic", "daily_bg.gifppic", "daily_get_1.gifppic", "daily_get_2.gifppic",
+                "daily_get_3.gifppic", "daily_close.gifppic"});
         break;
     case GAME_STATE_LOADING:
         add(p, {"common_bg.gifjpic", "loading_slot.gifppic", "loading_bar.gifppic", "loading_enter.gifppic",
@@ -72,15 +80,17 @@ std::vector<std::string> G_Preload::entryPictures(GAME_STATE_ID id) {
         addNumbered(p, "tips_", 0, 2, ".gifppic");
         break;
     case GAME_STATE_RUNNING: {
-        add(p, {"def_shield.gifppic", "snipe_bg.gifppic", "effect_hurt.gifppic", "finger.gifppic", "bar_hp.gifppic",
-                "bar_mp.gifppic", "swap.gifppic", "weapon.gifppic", "bar_dur.gifppic"});
+        add(p, {"def_shield.gifppic", "snipe_bg.gifppic", "effect_hurt.gifppic", "finger.gifppic",
+                "bar_hp.gifppic", "bar_mp.gifppic", "swap.gifppic", "weapon.gifppic", "bar_dur.gifppic"});
         addNumbered(p, "snipe_", 0, 4, ".gifppic");
         addNumbered(p, "shoot_effect", 0, 3, ".gifppic");
         const std::string map = mapPicture();
-        if (!map.empty()) p.push_back(map);
+        if (!map.empty())
+            p.push_back(map);
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return p;
 }
@@ -96,21 +106,30 @@ std::vector<std::string> G_Preload::insidePictures(GAME_STATE_ID id) {
     case GAME_STATE_RUNNING: // the failure popup
         add(p, {"over_bg.gifppic", "over_b1.gifppic", "over_b2.gifppic"});
         break;
-    default: break;
+    default:
+        break;
     }
     return p;
 }
 
 std::vector<GAME_STATE_ID> G_Preload::nextStates(GAME_STATE_ID id) {
     switch (id) {
-    case GAME_STATE_LOGO: return {GAME_STATE_CG};
-    case GAME_STATE_CG: return {GAME_STATE_MAINMENU};
-    case GAME_STATE_MAINMENU: return {GAME_STATE_SELECTLV};
-    case GAME_STATE_SELECTLV: return {GAME_STATE_UI, GAME_STATE_MAINMENU};
-    case GAME_STATE_UI: return {GAME_STATE_LOADING, GAME_STATE_SELECTLV};
-    case GAME_STATE_LOADING: return {GAME_STATE_RUNNING};
-    case GAME_STATE_RUNNING: return {GAME_STATE_SELECTLV, GAME_STATE_LOADING};
-    default: return {};
+    case GAME_STATE_LOGO:
+        return {GAME_STATE_CG};
+    case GAME_STATE_CG:
+        return {GAME_STATE_MAINMENU};
+    case GAME_STATE_MAINMENU:
+        return {GAME_STATE_SELECTLV};
+    case GAME_STATE_SELECTLV:
+        return {GAME_STATE_UI, GAME_STATE_MAINMENU};
+    case GAME_STATE_UI:
+        return {GAME_STATE_LOADING, GAME_STATE_SELECTLV};
+    case GAME_STATE_LOADING:
+        return {GAME_STATE_RUNNING};
+    case GAME_STATE_RUNNING:
+        return {GAME_STATE_SELECTLV, GAME_STATE_LOADING};
+    default:
+        return {};
     }
 }
 
@@ -119,23 +138,29 @@ std::vector<std::string> G_Preload::scenePictures(int scene) {
     G_GameData* data = G_GameData::getShared();
     const G_ConfigData* config = data ? data->getConfigData() : nullptr;
     const std::vector<short>* anims = config ? config->getSceneAnims(scene) : nullptr;
-    if (!anims) return out;
+    if (!anims)
+        return out;
     std::set<int> sheets;
     plat::FileUtils& files = plat::FileUtils::instance();
     for (short id : *anims) {
         const std::string path = "GameRes/" + std::to_string(id) + ".gifac";
         // A missing file is the animation manager's to report, when it loads the scene.
-        if (!files.fileExists(path)) continue;
+        if (!files.fileExists(path))
+            continue;
         std::unique_ptr<AnimData> anim(AnimData::loadData(path.c_str()));
-        if (!anim) continue;
+        if (!anim)
+            continue;
         for (short s : anim->sheetIds)
-            if (s >= 0 && s < config->getSheetCount()) sheets.insert(s);
+            if (s >= 0 && s < config->getSheetCount())
+                sheets.insert(s);
     }
     for (int s : sheets) {
         const std::string path = "GameRes/" + std::to_string(s) + ".omd";
-        if (!files.fileExists(path)) continue;
+        if (!files.fileExists(path))
+            continue;
         G_AnimMLG sheet;
-        if (sheet.initWithFileLater(path.c_str())) out.push_back(sheet.getPicturePath());
+        if (sheet.initWithFileLater(path.c_str()))
+            out.push_back(sheet.getPicturePath());
     }
     return out;
 }
@@ -144,23 +169,30 @@ void G_Preload::keepAndFetch(const std::vector<std::string>& wanted) {
     std::set<std::string> keep(wanted.begin(), wanted.end());
     // The UI sheets' pictures are decoded from launch on, for the first screen that draws from them.
     if (UI_Data* ui = UI_Data::getLoaded())
-        for (const std::string& p : ui->getDuePictures()) keep.insert(p);
+        for (const std::string& p : ui->getDuePictures())
+            keep.insert(p);
     plat::TextureCache& cache = plat::TextureCache::instance();
     cache.removeUnusedTextures(keep);
-    for (const std::string& p : wanted) cache.prefetch(p);
+    for (const std::string& p : wanted)
+        cache.prefetch(p);
     g_kept = std::move(keep);
 }
 
-void G_Preload::stateChanging(GAME_STATE_ID to) { keepAndFetch(entryPictures(to)); }
+void G_Preload::stateChanging(GAME_STATE_ID to) {
+    keepAndFetch(entryPictures(to));
+}
 
 void G_Preload::stateEntered(GAME_STATE_ID id) {
     // Its own pictures too: some are loaded after the state is entered (effects, tips, dialogs).
     std::vector<std::string> wanted = entryPictures(id);
-    for (std::string& p : insidePictures(id)) wanted.push_back(std::move(p));
+    for (std::string& p : insidePictures(id))
+        wanted.push_back(std::move(p));
     for (GAME_STATE_ID next : nextStates(id)) {
         // A level is left only from a popup; the level map waits for one (see popupMayLeave).
-        if (id == GAME_STATE_RUNNING && next == GAME_STATE_SELECTLV) continue;
-        for (std::string& p : entryPictures(next)) wanted.push_back(std::move(p));
+        if (id == GAME_STATE_RUNNING && next == GAME_STATE_SELECTLV)
+            continue;
+        for (std::string& p : entryPictures(next))
+            wanted.push_back(std::move(p));
     }
     keepAndFetch(wanted);
 }
@@ -168,7 +200,8 @@ void G_Preload::stateEntered(GAME_STATE_ID id) {
 void G_Preload::levelMayEnd() {
     plat::TextureCache& cache = plat::TextureCache::instance();
     for (std::string& p : entryPictures(GAME_STATE_SELECTLV)) {
-        if (cache.isCached(p) || cache.isPrefetched(p)) continue;
+        if (cache.isCached(p) || cache.isPrefetched(p))
+            continue;
         cache.prefetch(p);
         g_kept.insert(std::move(p));
     }
@@ -176,7 +209,8 @@ void G_Preload::levelMayEnd() {
 
 void G_Preload::levelReleased(int scene) {
     std::vector<std::string> wanted(g_kept.begin(), g_kept.end());
-    for (std::string& p : scenePictures(scene)) wanted.push_back(std::move(p));
+    for (std::string& p : scenePictures(scene))
+        wanted.push_back(std::move(p));
     keepAndFetch(wanted);
 }
 

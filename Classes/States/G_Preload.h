@@ -11,7 +11,7 @@
 namespace Tamsk {
 
 class G_Preload {
-public:
+  public:
     // The old state has let its pictures go and the new one is about to load its own: what it
     // does not load is released first, so the two screens' pictures are not held at once.
     static void stateChanging(GAME_STATE_ID to);
@@ -35,7 +35,7 @@ public:
     // sheet files).
     static std::vector<std::string> scenePictures(int scene);
 
-private:
+  private:
     static void keepAndFetch(const std::vector<std::string>& wanted);
 };
 

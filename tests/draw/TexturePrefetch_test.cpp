@@ -18,7 +18,10 @@ namespace {
 Picture gradient(int w, int h) {
     Picture pic(w, h, 0);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pic.set(x, y, uint32_t((x * 7) << 24 | (y * 5) << 16 | (x ^ y) << 8 | (x < w / 2 ? 255 : (x * y) % 256)));
+        for (int x = 0; x < w; ++x)
+            pic.set(
+                x, y,
+                uint32_t((x * 7) << 24 | (y * 5) << 16 | (x ^ y) << 8 | (x < w / 2 ? 255 : (x * y) % 256)));
     return pic;
 }
 
@@ -28,9 +31,11 @@ std::vector<int> runsOf(const plat::Texture2D* t) {
     for (int y = 0; y < t->getPixelsHigh(); ++y) {
         int n = 0;
         const plat::TexelRun* r = t->opaqueRuns(y, n);
-        for (int i = 0; i < n; ++i) out.insert(out.end(), {r[i].begin, r[i].end});
+        for (int i = 0; i < n; ++i)
+            out.insert(out.end(), {r[i].begin, r[i].end});
         const plat::FlatRun* f = t->flatRuns(y, n);
-        for (int i = 0; i < n; ++i) out.insert(out.end(), {f[i].begin, f[i].end, int(f[i].value)});
+        for (int i = 0; i < n; ++i)
+            out.insert(out.end(), {f[i].begin, f[i].end, int(f[i].value)});
         out.push_back(t->opaqueRunsAreFlat(y) ? -1 : -2);
     }
     return out;
@@ -45,12 +50,14 @@ TEST(TexturePrefetch, APrefetchedPictureIsTheOneDecodedOnDemand) {
     const Picture pic = gradient(300, 200);
     res.putPng("uiRes/p.gifppic", pic);
     res.put("uiRes/j.gifjpic", tamsk_test::jpegBytes(pic));
-    for (int i = 0; i < 12; ++i) res.putPng("uiRes/n" + std::to_string(i) + ".gifppic", gradient(200 + i, 150));
+    for (int i = 0; i < 12; ++i)
+        res.putPng("uiRes/n" + std::to_string(i) + ".gifppic", gradient(200 + i, 150));
     auto& cache = plat::TextureCache::instance();
     std::vector<std::vector<uint8_t>> want;
     std::vector<std::vector<int>> wantRuns;
     std::vector<std::string> names = {"uiRes/p.gifppic", "uiRes/j.gifjpic"};
-    for (int i = 0; i < 12; ++i) names.push_back("uiRes/n" + std::to_string(i) + ".gifppic");
+    for (int i = 0; i < 12; ++i)
+        names.push_back("uiRes/n" + std::to_string(i) + ".gifppic");
     for (const std::string& n : names) {
         want.push_back(cache.addImage(n)->pixels());
         wantRuns.push_back(runsOf(cache.addImage(n)));
@@ -59,10 +66,13 @@ TEST(TexturePrefetch, APrefetchedPictureIsTheOneDecodedOnDemand) {
     for (int round = 0; round < 3; ++round) {
         cache.removeAllTextures();
         cache.resetCounts();
-        for (const std::string& n : names) cache.prefetch(n);
-        for (const std::string& n : names) EXPECT_TRUE(cache.isPrefetched(n)) << n;
+        for (const std::string& n : names)
+            cache.prefetch(n);
+        for (const std::string& n : names)
+            EXPECT_TRUE(cache.isPrefetched(n)) << n;
         // Round 0 takes them at once (most still queued), later rounds in reverse after a pause.
-        if (round > 0) std::this_thread::sleep_for(std::chrono::milliseconds(round * 5));
+        if (round > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(round * 5));
         for (size_t k = 0; k < names.size(); ++k) {
             const size_t i = round == 0 ? k : names.size() - 1 - k;
             plat::Texture2D* t = cache.addImage(names[i]);
@@ -85,7 +95,10 @@ TEST(TexturePrefetch, FailuresAreReportedByTheCallThatNeedsThePicture) {
     res.put("uiRes/cut.gifppic", std::vector<unsigned char>(png.begin(), png.begin() + png.size() / 2));
     res.put("uiRes/gif.gifppic", {'G', 'I', 'F', '8', '9', 'a'});
     res.put("uiRes/empty.gifppic", {});
-    struct Case { const char* name; const char* log; };
+    struct Case {
+        const char* name;
+        const char* log;
+    };
     const Case cases[] = {
         {"uiRes/cut.gifppic", "cannot decode picture uiRes/cut.gifppic"},
         {"uiRes/gif.gifppic", "unsupported picture format uiRes/gif.gifppic"},
@@ -94,7 +107,8 @@ TEST(TexturePrefetch, FailuresAreReportedByTheCallThatNeedsThePicture) {
     };
     auto& cache = plat::TextureCache::instance();
     LogCapture log;
-    for (const Case& c : cases) cache.prefetch(c.name);
+    for (const Case& c : cases)
+        cache.prefetch(c.name);
     std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let the decoder fail first
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
     for (const Case& c : cases) {
@@ -109,8 +123,8 @@ TEST(TexturePrefetch, FailuresAreReportedByTheCallThatNeedsThePicture) {
 
 TEST(TexturePrefetch, UnusedPicturesGoUnlessKept) {
     ResourceDir res;
-    for (const char* n : {"uiRes/held.gifppic", "uiRes/loose.gifppic", "uiRes/kept.gifppic", "uiRes/ahead.gifppic",
-                          "uiRes/later.gifppic"})
+    for (const char* n : {"uiRes/held.gifppic", "uiRes/loose.gifppic", "uiRes/kept.gifppic",
+                          "uiRes/ahead.gifppic", "uiRes/later.gifppic"})
         res.putPng(n, gradient(64, 32));
     auto& cache = plat::TextureCache::instance();
     plat::Texture2D* held = cache.addImage("uiRes/held.gifppic");
@@ -131,7 +145,8 @@ TEST(TexturePrefetch, UnusedPicturesGoUnlessKept) {
     EXPECT_NE(cache.addImage("uiRes/loose.gifppic"), nullptr);
     EXPECT_NE(cache.addImage("uiRes/later.gifppic"), nullptr);
     EXPECT_NE(cache.addImage("uiRes/ahead.gifppic"), nullptr);
-    EXPECT_EQ(cache.counts().onDemand, (std::vector<std::string>{"uiRes/loose.gifppic", "uiRes/later.gifppic"}));
+    EXPECT_EQ(cache.counts().onDemand,
+              (std::vector<std::string>{"uiRes/loose.gifppic", "uiRes/later.gifppic"}));
     EXPECT_EQ(cache.counts().takenFromPrefetch, 1);
     held->release();
 }
@@ -140,23 +155,27 @@ TEST(TexturePrefetch, UnusedPicturesGoUnlessKept) {
 // they are gone, whichever way they go.
 TEST(TexturePrefetch, DecodedMemoryIsCountedUntilItIsFreed) {
     ResourceDir res;
-    for (int i = 0; i < 6; ++i) res.putPng("uiRes/m" + std::to_string(i) + ".gifppic", gradient(100, 50));
+    for (int i = 0; i < 6; ++i)
+        res.putPng("uiRes/m" + std::to_string(i) + ".gifppic", gradient(100, 50));
     auto& cache = plat::TextureCache::instance();
     const int64_t base = plat::Texture2D::pixelBytes();
     const int64_t one = 100 * 50 * 4;
     cache.addImage("uiRes/m0.gifppic");
     EXPECT_EQ(plat::Texture2D::pixelBytes(), base + one);
-    for (int i = 1; i < 6; ++i) cache.prefetch("uiRes/m" + std::to_string(i) + ".gifppic");
+    for (int i = 1; i < 6; ++i)
+        cache.prefetch("uiRes/m" + std::to_string(i) + ".gifppic");
     cache.addImage("uiRes/m1.gifppic"); // waits for it if need be; the others may be done or not
     EXPECT_GE(plat::Texture2D::pixelBytes(), base + 2 * one);
     EXPECT_LE(plat::Texture2D::pixelBytes(), base + 6 * one);
     plat::Texture2D::resetPeakPixelBytes();
-    for (int i = 2; i < 6; ++i) cache.addImage("uiRes/m" + std::to_string(i) + ".gifppic");
+    for (int i = 2; i < 6; ++i)
+        cache.addImage("uiRes/m" + std::to_string(i) + ".gifppic");
     EXPECT_EQ(plat::Texture2D::pixelBytes(), base + 6 * one);
     EXPECT_LE(plat::Texture2D::peakPixelBytes(), base + 6 * one) << "a picture taken over was counted twice";
     cache.removeTextureForKey("uiRes/m0.gifppic");
     EXPECT_EQ(plat::Texture2D::pixelBytes(), base + 5 * one);
-    for (int i = 0; i < 6; ++i) cache.prefetch("uiRes/m" + std::to_string(i) + ".gifppic"); // only m0 again
+    for (int i = 0; i < 6; ++i)
+        cache.prefetch("uiRes/m" + std::to_string(i) + ".gifppic"); // only m0 again
     cache.removeAllTextures();
     // A job dropped while being decoded is freed by the frame thread's next call once the decoder
     // has finished it.
@@ -172,14 +191,19 @@ TEST(TexturePrefetch, DecodedMemoryIsCountedUntilItIsFreed) {
 TEST(TexturePrefetch, DroppingWhileTheDecoderWorksIsSafe) {
     ResourceDir res;
     const int kPictures = 8;
-    for (int i = 0; i < kPictures; ++i) res.putPng("uiRes/s" + std::to_string(i) + ".gifppic", gradient(120, 90 + i));
+    for (int i = 0; i < kPictures; ++i)
+        res.putPng("uiRes/s" + std::to_string(i) + ".gifppic", gradient(120, 90 + i));
     auto& cache = plat::TextureCache::instance();
     const int64_t base = plat::Texture2D::pixelBytes();
     for (int round = 0; round < 60; ++round) {
-        for (int i = 0; i < kPictures; ++i) cache.prefetch("uiRes/s" + std::to_string(i) + ".gifppic");
-        if (round % 3 == 0) cache.removeAllTextures();
-        else if (round % 3 == 1) cache.removeUnusedTextures({"uiRes/s" + std::to_string(round % kPictures) + ".gifppic"});
-        else cache.removeTextureForKey("uiRes/s" + std::to_string(round % kPictures) + ".gifppic");
+        for (int i = 0; i < kPictures; ++i)
+            cache.prefetch("uiRes/s" + std::to_string(i) + ".gifppic");
+        if (round % 3 == 0)
+            cache.removeAllTextures();
+        else if (round % 3 == 1)
+            cache.removeUnusedTextures({"uiRes/s" + std::to_string(round % kPictures) + ".gifppic"});
+        else
+            cache.removeTextureForKey("uiRes/s" + std::to_string(round % kPictures) + ".gifppic");
     }
     for (int i = 0; i < kPictures; ++i) {
         plat::Texture2D* t = cache.addImage("uiRes/s" + std::to_string(i) + ".gifppic");

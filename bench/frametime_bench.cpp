@@ -30,9 +30,13 @@ double mib(int64_t bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
 
-// Prints the run's worst frames and sets the counters; the frames are those the host timed.
-void report(benchmark::State& state, const char* route, const GameRun& run) {
-    const std::vector<float>& ms = run.host->frameMs();
+struct Series {
+    double worst = 0, p99 = 0, median = 0;
+    long over = 0;
+};
+
+// Prints one measure of the run's frames with its worst frames and where they fell.
+Series printSeries(const char* what, const std::vector<float>& ms, const GameRun& run) {
     std::vector<size_t> order(ms.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
@@ -42,22 +46,36 @@ void report(benchmark::State& state, const char* route, const GameRun& run) {
     const auto pct = [&](double p) {
         return sorted.empty() ? 0.0 : double(sorted[size_t(p * (sorted.size() - 1))]);
     };
-    const long over = long(std::count_if(ms.begin(), ms.end(), [](float m) { return m > kBudgetMs; }));
-    std::printf("%s: %zu frames, worst %.2f ms, 99th %.2f ms, median %.2f ms, %ld over %.0f ms; hash %s\n",
-                route, ms.size(), sorted.empty() ? 0.0 : double(sorted.back()), pct(0.99), pct(0.5), over,
-                kBudgetMs, headless::hashText(run.hash()).c_str());
-    std::printf("  worst frames:");
-    for (size_t k = 0; k < std::min<size_t>(8, order.size()); ++k) {
+    Series s;
+    s.worst = sorted.empty() ? 0.0 : double(sorted.back());
+    s.p99 = pct(0.99);
+    s.median = pct(0.5);
+    s.over = long(std::count_if(ms.begin(), ms.end(), [](float m) { return m > kBudgetMs; }));
+    std::printf("  %s: worst %.2f ms, 99th %.2f ms, median %.2f ms, %ld over %.0f ms; worst frames:", what,
+                s.worst, s.p99, s.median, s.over, kBudgetMs);
+    for (size_t k = 0; k < std::min<size_t>(6, order.size()); ++k) {
         const size_t f = order[k];
         const int st = f < run.stateOfFrame.size() ? run.stateOfFrame[f] : -1;
-        std::printf(" %.1f ms (frame %zu, %s)%s", double(ms[f]), f, stateName(st), k + 1 < 8 ? "," : "");
+        std::printf(" %.1f (%zu, %s)", double(ms[f]), f, stateName(st));
     }
-    std::printf("\n  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n",
-                mib(plat::Texture2D::peakPixelBytes()), mib(plat::Texture2D::pixelBytes()));
-    state.counters["frames"] = double(ms.size());
-    state.counters["worst_ms"] = sorted.empty() ? 0.0 : double(sorted.back());
-    state.counters["p99_ms"] = pct(0.99);
-    state.counters["over_16ms"] = double(over);
+    std::printf("\n");
+    return s;
+}
+
+// Prints the run's frame times, in wall time (what a player sees, waits included) and in the
+// frame thread's processor time (what the frames cost, whatever else loads the machine).
+void report(benchmark::State& state, const char* route, const GameRun& run) {
+    std::printf("%s: %zu frames, hash %s\n", route, run.host->frameMs().size(),
+                headless::hashText(run.hash()).c_str());
+    const Series wall = printSeries("wall", run.host->frameMs(), run);
+    const Series cpu = printSeries("cpu ", run.host->frameCpuMs(), run);
+    std::printf("  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n", mib(plat::Texture2D::peakPixelBytes()),
+                mib(plat::Texture2D::pixelBytes()));
+    state.counters["frames"] = double(run.host->frameMs().size());
+    state.counters["worst_ms"] = wall.worst;
+    state.counters["p99_ms"] = wall.p99;
+    state.counters["over_16ms"] = double(wall.over);
+    state.counters["worst_cpu_ms"] = cpu.worst;
     state.counters["peak_MiB"] = mib(plat::Texture2D::peakPixelBytes());
 }
 
@@ -96,7 +114,7 @@ void BM_ReplayRouteFrames(benchmark::State& state) {
         report(state, state.range(0) ? "replay route, paced" : "replay route, flat out", run);
     }
 }
-BENCHMARK(BM_ReplayRouteFrames)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReplayRouteFrames)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_CampaignFrames(benchmark::State& state) {
     using namespace Tamsk;
@@ -109,7 +127,7 @@ void BM_CampaignFrames(benchmark::State& state) {
             state.SkipWithError("the game did not start");
             return;
         }
-        p.run->host->setPaced(true);
+        p.run->host->setPaced(state.range(1) != 0);
         p.reachMenu();
         p.run->tapButton(tamsk_test::campaign::state<ST_MainMenu>(GAME_STATE_MAINMENU)
                              ->getButton(ST_MainMenu::BUTTON_START),
@@ -126,10 +144,13 @@ void BM_CampaignFrames(benchmark::State& state) {
         }
         p.run->stepUntilState(GAME_STATE_SELECTLV, 200);
         p.run->step(20);
-        const std::string name = "campaign, " + std::to_string(levels) + " levels, paced";
+        const std::string name =
+            "campaign, " + std::to_string(levels) + " levels, " + (state.range(1) ? "paced" : "flat out");
         report(state, name.c_str(), *p.run);
     }
 }
-BENCHMARK(BM_CampaignFrames)->Arg(4)->Iterations(1)->Unit(benchmark::kSecond);
+// Paced: the figure a player sees. Flat out: frames back to back, a quick look at the whole game's
+// frame cost; its loading frames also wait for pictures a decoder cannot finish in time.
+BENCHMARK(BM_CampaignFrames)->Args({4, 1})->Args({4, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <time.h>
+
 namespace headless {
 namespace {
 const char* const kHostClass = "com/mossgate/tolbo/sdk/SdkManager";
@@ -94,11 +96,20 @@ int TestHost::timedFrame() {
         nextSlot_ = std::max(nextSlot_, now) + std::chrono::microseconds(33333);
     }
     const Clock::time_point begin = Clock::now();
+    const double cpuBegin = threadCpuMs();
     const int rc = tamsk_frame();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count() + inputMs_;
-    inputMs_ = 0;
+    const double cpuMs = threadCpuMs() - cpuBegin + inputCpuMs_;
+    inputMs_ = inputCpuMs_ = 0;
     frameMs_.push_back(static_cast<float>(ms));
+    frameCpuMs_.push_back(static_cast<float>(cpuMs));
     return rc;
+}
+
+double TestHost::threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 int TestHost::step(int frames) {

@@ -104,6 +104,9 @@ public:
     // Set pace to run frames at most 30 a second in wall time, as a window does: what a picture
     // decoder may do beside the frames then gets the time it gets on a player's machine.
     const std::vector<float>& frameMs() const { return frameMs_; }
+    // The same frames in the frame thread's own processor time: what the frame cost, whatever
+    // else shares the machine (time spent waiting is not in it).
+    const std::vector<float>& frameCpuMs() const { return frameCpuMs_; }
     double initMs() const { return initMs_; }
     void setPaced(bool pace) { paced_ = pace; }
 
@@ -129,11 +132,16 @@ private:
     // Runs one frame under the timer; the tamsk_frame result.
     int timedFrame();
     using Clock = std::chrono::steady_clock;
+    static double threadCpuMs();
     struct InputTimer { // adds the time of one input call to the next frame's
-        explicit InputTimer(TestHost& h) : host(h), begin(Clock::now()) {}
-        ~InputTimer() { host.inputMs_ += std::chrono::duration<double, std::milli>(Clock::now() - begin).count(); }
+        explicit InputTimer(TestHost& h) : host(h), begin(Clock::now()), cpuBegin(threadCpuMs()) {}
+        ~InputTimer() {
+            host.inputMs_ += std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+            host.inputCpuMs_ += threadCpuMs() - cpuBegin;
+        }
         TestHost& host;
         Clock::time_point begin;
+        double cpuBegin;
     };
 
     Options options_;
@@ -147,7 +155,9 @@ private:
     int framesRun_ = 0;
     int nextEffectId_ = 1;
     std::vector<float> frameMs_;
+    std::vector<float> frameCpuMs_;
     double inputMs_ = 0;
+    double inputCpuMs_ = 0;
     double initMs_ = 0;
     bool paced_ = false;
     Clock::time_point nextSlot_{};

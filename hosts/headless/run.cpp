@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,14 +22,15 @@ void usage() {
     std::printf(
         "usage: tamsk-run --res DIR [--frames N] [--size WxH] [--date YYYYMMDD] [--script FILE]\n"
         "                 [--screenshot FRAME:FILE.png]... [--no-music] [--no-logo] [--quiet] [--log]\n"
-        "                 [--record FILE] [--hash]\n"
+        "                 [--record FILE] [--hash] [--save FILE]\n"
         "Script lines (frames count from 0; '#' starts a comment):\n"
         "  FRAME tap X Y | FRAME down ID X Y [ID X Y]... | FRAME move ID X Y [...] | FRAME up ID X Y [...]\n"
         "  FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit\n"
         "X and Y are window pixels, origin top left.\n"
         "--record writes every input delivered, with its frame, as a script that replays it exactly\n"
         "(run it with the same --frames, --size, --date and switches).\n"
-        "--hash prints a hash of the last frame's pixels, the save file and the frame count.\n");
+        "--hash prints a hash of the last frame's pixels, the save file and the frame count.\n"
+        "--save copies the save file as the run left it (none: no file is written).\n");
 }
 
 bool writePng(const std::string& path, int w, int h, const uint8_t* rgba, int stride) {
@@ -65,6 +67,18 @@ bool readScriptFile(const std::string& path, std::vector<headless::ScriptEvent>&
     return true;
 }
 
+// The run's save file, byte for byte; a run that saved nothing leaves no copy (and no stale one).
+bool copySave(const std::string& from, const std::string& to) {
+    std::remove(to.c_str());
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return true;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(to, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +86,7 @@ int main(int argc, char** argv) {
     int frames = 300;
     bool music = true, logo = true, quiet = false;
     bool printHash = false;
-    std::string scriptPath, recordPath;
+    std::string scriptPath, recordPath, savePath;
     std::map<int, std::string> shots;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -85,6 +99,7 @@ int main(int argc, char** argv) {
         else if (a == "--script" && hasValue) scriptPath = argv[++i];
         else if (a == "--record" && hasValue) recordPath = argv[++i];
         else if (a == "--hash") printHash = true;
+        else if (a == "--save" && hasValue) savePath = argv[++i];
         else if (a == "--screenshot" && hasValue) {
             std::string v = argv[++i];
             size_t colon = v.find(':');
@@ -149,6 +164,11 @@ int main(int argc, char** argv) {
     }
     std::printf("tamsk-run: %d frames, %s\n", host.framesRun(), last == TAMSK_QUIT ? "the game ended" : "running");
     if (printHash) std::printf("hash %s\n", headless::hashText(headless::stateHash(host)).c_str());
+    if (!savePath.empty() && !copySave(host.writableDir() + "record.sav", savePath)) {
+        std::fprintf(stderr, "tamsk-run: cannot write %s\n", savePath.c_str());
+        host.shutdown();
+        return 1;
+    }
     if (record && std::fclose(record) != 0) {
         std::fprintf(stderr, "tamsk-run: cannot write %s\n", recordPath.c_str());
         host.shutdown();

@@ -3,6 +3,7 @@
 // recording of the input delivered and a hash of the final state to compare replays by.
 #include <png.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,7 @@ void usage() {
     std::printf(
         "usage: tamsk-run --res DIR [--frames N] [--size WxH] [--date YYYYMMDD] [--script FILE]\n"
         "                 [--screenshot FRAME:FILE.png]... [--no-music] [--no-logo] [--quiet] [--log]\n"
-        "                 [--record FILE] [--hash] [--save FILE]\n"
+        "                 [--record FILE] [--hash] [--save FILE] [--frame-times FILE]\n"
         "Script lines (frames count from 0; '#' starts a comment):\n"
         "  FRAME tap X Y | FRAME down ID X Y [ID X Y]... | FRAME move ID X Y [...] | FRAME up ID X Y [...]\n"
         "  FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit\n"
@@ -30,7 +31,8 @@ void usage() {
         "--record writes every input delivered, with its frame, as a script that replays it exactly\n"
         "(run it with the same --frames, --size, --date and switches).\n"
         "--hash prints a hash of the last frame's pixels, the save file and the frame count.\n"
-        "--save copies the save file as the run left it (none: no file is written).\n");
+        "--save copies the save file as the run left it (none: no file is written).\n"
+        "--frame-times writes how long each frame took, in milliseconds, one line a frame.\n");
 }
 
 bool writePng(const std::string& path, int w, int h, const uint8_t* rgba, int stride) {
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     int frames = 300;
     bool music = true, logo = true, quiet = false;
     bool printHash = false;
-    std::string scriptPath, recordPath, savePath;
+    std::string scriptPath, recordPath, savePath, timesPath;
     std::map<int, std::string> shots;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -100,6 +102,7 @@ int main(int argc, char** argv) {
         else if (a == "--record" && hasValue) recordPath = argv[++i];
         else if (a == "--hash") printHash = true;
         else if (a == "--save" && hasValue) savePath = argv[++i];
+        else if (a == "--frame-times" && hasValue) timesPath = argv[++i];
         else if (a == "--screenshot" && hasValue) {
             std::string v = argv[++i];
             size_t colon = v.find(':');
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     size_t seen = 0;
+    std::vector<double> frameMs;
     int last = TAMSK_OK;
     for (int frame = 0; frame < frames; ++frame) {
         std::vector<headless::ScriptEvent> now;
@@ -145,7 +149,10 @@ int main(int argc, char** argv) {
             if (record) std::fprintf(record, "%s\n", headless::formatEvent(e, frame).c_str());
             e.frame = 0;
         }
+        const auto began = std::chrono::steady_clock::now();
         last = host.run(1, now);
+        if (!timesPath.empty())
+            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         if (!quiet)
             for (; seen < host.calls().size(); ++seen) std::printf("[%d] %s\n", frame, host.calls()[seen].c_str());
         if (auto shot = shots.find(frame); shot != shots.end()) {
@@ -164,6 +171,15 @@ int main(int argc, char** argv) {
     }
     std::printf("tamsk-run: %d frames, %s\n", host.framesRun(), last == TAMSK_QUIT ? "the game ended" : "running");
     if (printHash) std::printf("hash %s\n", headless::hashText(headless::stateHash(host)).c_str());
+    if (!timesPath.empty()) {
+        std::ofstream times(timesPath);
+        for (double ms : frameMs) times << ms << "\n";
+        if (!times) {
+            std::fprintf(stderr, "tamsk-run: cannot write %s\n", timesPath.c_str());
+            host.shutdown();
+            return 1;
+        }
+    }
     if (!savePath.empty() && !copySave(host.writableDir() + "record.sav", savePath)) {
         std::fprintf(stderr, "tamsk-run: cannot write %s\n", savePath.c_str());
         host.shutdown();

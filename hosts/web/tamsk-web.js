@@ -45,6 +45,7 @@
     started: false,
     ended: false,
     frames: 0,
+    frameMs: [],     // how long each frame took (manual clock only: the browser test's figures)
     firstFrameMs: null,
     saves: 0,        // record writes seen
     syncedSaves: 0,  // of them, written through to IndexedDB
@@ -93,6 +94,7 @@
       this.effects = new Map(); // id -> {path, loop, buffer, source, startedAt, offset, paused, stopped}
       this.nextId = 1;
       this.ended = false;
+      this.started = 0; // sounds that reached the speakers: for the browser test
     }
     // Browsers only let sound start inside a user gesture.
     unlock() {
@@ -132,6 +134,7 @@
       src.connect(this.ctx.destination);
       const offset = track.buffer.duration > 0 ? track.offset % track.buffer.duration : 0;
       src.start(0, offset);
+      ++this.started;
       track.startedAt = this.ctx.currentTime - offset;
       track.source = src;
       src.onended = () => { if (track.source === src) { track.source = null; if (onEnded) onEnded(); } };
@@ -389,8 +392,16 @@
     if (e.key === 'Escape' || e.key === 'Backspace') { e.preventDefault(); key(KEY_BACK); }
     else if (e.key === 'F1' || e.key === 'ContextMenu') { e.preventDefault(); key(KEY_MENU); }
   });
-  // The browser's back gesture: a guard entry in the history turns it into the game's back key.
-  history.pushState({ tamsk: true }, '');
+  // The browser's back gesture: a guard entry in the history turns it into the game's back key. It
+  // is added at the first tap or key: browsers skip entries made without the user's touch.
+  let guarded = false;
+  function guardBack() {
+    if (guarded) return;
+    guarded = true;
+    history.pushState({ tamsk: true }, '');
+  }
+  window.addEventListener('pointerdown', guardBack, true);
+  window.addEventListener('keydown', guardBack, true);
   window.addEventListener('popstate', () => {
     if (host.ended) return;
     history.pushState({ tamsk: true }, '');
@@ -442,7 +453,9 @@
   // One game frame; false once the game has ended.
   function frame() {
     if (!host.started || host.ended) return false;
+    const began = options.manualClock ? performance.now() : 0;
     const rc = host.module._tamsk_frame();
+    if (options.manualClock) host.frameMs.push(performance.now() - began);
     host.frames++;
     checkSave();
     if (rc === TAMSK_QUIT || host.module._tamsk_quit_requested()) {

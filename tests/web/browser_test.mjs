@@ -25,6 +25,9 @@ const opt = {
   chromium: args.chromium || process.env.TAMSK_CHROMIUM || '/usr/bin/chromium',
   // Frames compared besides the last: in the scope after the drag (a JPEG map behind it).
   shots: (args.shots || '800').split(',').map(Number),
+  // Stretches of the script's frames in one state each, for the browser / native frame times.
+  states: { 'main menu': [330, 430], 'level map': [480, 520], armory: [525, 560], loading: [580, 690],
+            level: [720, 780], scope: [800, 860], 'pause menu': [870, 900] },
   tolerance: +(args.tolerance || 4), // largest channel difference: stb_image's JPEG pixels against libjpeg's
 };
 
@@ -114,7 +117,7 @@ async function deliver(cdp, page, e, touchState) {
 function runNative(tmp) {
   const shots = [...opt.shots, opt.frames - 1];
   const argv = ['--res', opt.res, '--frames', String(opt.frames), '--date', String(opt.date), '--script', opt.script,
-    '--save', path.join(tmp, 'native.sav'), '--quiet'];
+    '--save', path.join(tmp, 'native.sav'), '--frame-times', path.join(tmp, 'native-times.txt'), '--quiet'];
   for (const f of shots) argv.push('--screenshot', `${f}:${path.join(tmp, `native-${f}.png`)}`);
   const started = process.hrtime.bigint();
   const r = spawnSync(opt.run, argv, { encoding: 'utf8' });
@@ -122,7 +125,8 @@ function runNative(tmp) {
   if (r.status !== 0) throw new Error(`tamsk-run failed: ${r.stderr || r.stdout}`);
   const save = fs.existsSync(path.join(tmp, 'native.sav')) ? fs.readFileSync(path.join(tmp, 'native.sav')) : null;
   const pngs = Object.fromEntries(shots.map((f) => [f, fs.readFileSync(path.join(tmp, `native-${f}.png`)).toString('base64')]));
-  return { save, pngs, ms };
+  const frameMs = fs.readFileSync(path.join(tmp, 'native-times.txt'), 'utf8').trim().split('\n').map(Number);
+  return { save, pngs, ms, frameMs };
 }
 
 function startServer() {
@@ -201,7 +205,8 @@ async function playScript(page, events, native, label) {
   gameMs += await page.evaluate((n) => { const t = performance.now(); TamskHost.runTo(n); return performance.now() - t; }, opt.frames);
   const ran = await page.evaluate(() => TamskHost.frames);
   check(ran === opt.frames, `${label}: ran the script's ${opt.frames} frames`, `${ran}`);
-  return { frames, gameMs };
+  const frameMs = await page.evaluate(() => TamskHost.frameMs);
+  return { frames, gameMs, frameMs };
 }
 
 function frameVerdict(label, f, frame) {
@@ -246,6 +251,24 @@ async function main() {
       check(save !== null && native.save !== null && Buffer.from(save).equals(native.save),
         `${label}: the saved record is byte-identical to tamsk-run's`, save ? `${save.length} bytes` : 'no record');
       if (label === 'simd128') {
+        // Sound: the first tap started WebAudio; the menu's music plays, effects played.
+        const playing = await page.waitForFunction(() => {
+          const a = TamskHost.audio;
+          return a.ctx && a.music && a.music.path === 'music/bg_ui.mp3' && a.music.source && a.started >= 2;
+        }, { timeout: 10000 }).then(() => true, () => false);
+        const heard = await page.evaluate(() => TamskHost.audio.started);
+        check(playing, 'the menu music plays after the first tap, effects too', `${heard} sounds started`);
+        if (playing) {
+          await new Promise((r) => setTimeout(r, 300));
+          const paused = await page.evaluate(() => { TamskHost.setHidden(true); TamskHost.runTo(TamskHost.frames + 1);
+            const m = TamskHost.audio.music; return { paused: m.paused, offset: m.offset }; });
+          check(paused.paused && paused.offset > 0, 'a hidden page pauses the music where it was', `at ${paused.offset.toFixed(2)} s`);
+          await page.evaluate(() => { TamskHost.setHidden(false); TamskHost.runTo(TamskHost.frames + 1); });
+          const playsOn = await page.waitForFunction(() => !TamskHost.audio.music.paused && !!TamskHost.audio.music.source,
+            { timeout: 5000 }).then(() => true, () => false);
+          const from = await page.evaluate(() => TamskHost.audio.music.offset);
+          check(playsOn && Math.abs(from - paused.offset) < 1e-6, 'shown again, it plays on from there');
+        }
         check(synced > 0, 'the record went to IndexedDB after its save', `${synced} syncs`);
         await page.reload({ waitUntil: 'load' });
         await page.waitForFunction(() => window.TamskHost && TamskHost.started, { timeout: 60000 });
@@ -257,6 +280,13 @@ async function main() {
           'the reloaded game plays on from that record (no fresh start over it)');
         const storage = await page.evaluate(() => TamskHost.storage);
         check(storage === 'indexeddb', 'the save folder is kept in IndexedDB', storage);
+        const goodbye = await page.evaluate(() => {
+          TamskHost.exit();
+          TamskHost.runTo(TamskHost.frames + 2);
+          const t = document.getElementById('thanks');
+          return { ended: TamskHost.ended, text: t.classList.contains('shown') ? t.textContent : '' };
+        });
+        check(goodbye.ended && /Thanks for playing/.test(goodbye.text), 'the exit callback ends the game with "Thanks for playing"');
       }
       await context.close();
     }
@@ -316,6 +346,12 @@ async function main() {
       check(rate > 20 && rate < 40, 'the real clock runs about 30 game frames a second', rate.toFixed(1));
       await context.close();
     }
+    const mean = (xs, [a, b]) => xs.slice(a, b).reduce((s, x) => s + x, 0) / (b - a);
+    const rows = Object.entries(opt.states).map(([name, span]) => {
+      const n = mean(native.frameMs, span), w = mean(results.simd128.frameMs, span), sc = mean(results.scalar.frameMs, span);
+      return `${name} ${n.toFixed(2)} ms: ${(w / n).toFixed(2)} (SIMD128) ${(sc / n).toFixed(2)} (scalar)`;
+    });
+    console.log(`figure: frame time browser / native by state (native ms first): ${rows.join('; ')}`);
     const per = (ms) => (ms / opt.frames).toFixed(3);
     console.log(`figure: ${opt.frames} frames of the script: browser ${per(results.simd128.gameMs)} ms/frame (SIMD128), ` +
       `${per(results.scalar.gameMs)} ms/frame (scalar); tamsk-run ${per(native.ms)} ms/frame with its start-up`);

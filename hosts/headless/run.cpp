@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
         const auto began = std::chrono::steady_clock::now();
         last = host.run(1, now);
         if (!timesPath.empty())
-            frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         if (!quiet)
             for (; seen < host.calls().size(); ++seen) std::printf("[%d] %s\n", frame, host.calls()[seen].c_str());
         if (auto shot = shots.find(frame); shot != shots.end()) {

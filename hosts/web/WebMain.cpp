@@ -9,15 +9,21 @@
 
 namespace {
 
+// The bodies are JavaScript, which the C++ formatter would break.
+// clang-format off
 EM_JS(void, jsLog, (const char* line), { TamskHost.log(UTF8ToString(line)); });
 EM_JS(int32_t, jsToday, (), { return TamskHost.today(); });
-EM_JS(int32_t, jsCall, (const char* method, const char* signature, int32_t arg, int32_t argCount, int32_t* result), {
-    var answer = TamskHost.callStatic(UTF8ToString(method), UTF8ToString(signature), argCount > 0 ? arg : null);
+EM_JS(int32_t, jsCall, (const char* method, const char* signature, int32_t arg, int32_t argCount,
+                        int32_t* result), {
+    var answer = TamskHost.callStatic(UTF8ToString(method), UTF8ToString(signature),
+                                      argCount > 0 ? arg : null);
     if (answer === null || answer === undefined) return 0;
     if (result) HEAP32[result >> 2] = answer | 0;
     return 1;
 });
-EM_JS(void, jsMusicPlay, (const char* path, int32_t loop), { TamskHost.audio.musicPlay(UTF8ToString(path), loop != 0); });
+EM_JS(void, jsMusicPlay, (const char* path, int32_t loop), {
+    TamskHost.audio.musicPlay(UTF8ToString(path), loop != 0);
+});
 EM_JS(void, jsMusicStop, (int32_t release), { TamskHost.audio.musicStop(release != 0); });
 EM_JS(void, jsMusicPause, (), { TamskHost.audio.musicPause(); });
 EM_JS(void, jsMusicResume, (), { TamskHost.audio.musicResume(); });
@@ -29,6 +35,7 @@ EM_JS(void, jsEffectStopAll, (), { TamskHost.audio.effectStopAll(); });
 EM_JS(void, jsEffectPauseAll, (), { TamskHost.audio.effectPauseAll(); });
 EM_JS(void, jsEffectResumeAll, (), { TamskHost.audio.effectResumeAll(); });
 EM_JS(void, jsAudioEnd, (), { TamskHost.audio.end(); });
+// clang-format on
 
 const char* const kHostClass = "com/mossgate/tolbo/sdk/SdkManager";
 

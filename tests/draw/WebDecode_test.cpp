@@ -56,7 +56,8 @@ Decoded nativeDecode(const std::vector<unsigned char>& bytes) {
 
 int largestDifference(const Decoded& a, const Decoded& b) {
     int most = 0;
-    for (size_t i = 0; i < a.px.size() && i < b.px.size(); ++i) most = std::max(most, std::abs(a.px[i] - b.px[i]));
+    for (size_t i = 0; i < a.px.size() && i < b.px.size(); ++i)
+        most = std::max(most, std::abs(a.px[i] - b.px[i]));
     return most;
 }
 
@@ -175,7 +176,8 @@ TEST(WebDecode, ShippedPicturesDecodeAlikeAndJpegStaysClose) {
         ASSERT_EQ(web.h, native.h) << entry.path();
         if (png) {
             ++pngs;
-            EXPECT_TRUE(web.px == native.px) << entry.path() << ": differs by up to " << largestDifference(web, native);
+            EXPECT_TRUE(web.px == native.px)
+                << entry.path() << ": differs by up to " << largestDifference(web, native);
         } else {
             ++jpegs;
             const int most = largestDifference(web, native);
@@ -190,8 +192,8 @@ TEST(WebDecode, ShippedPicturesDecodeAlikeAndJpegStaysClose) {
         }
     }
     EXPECT_GT(pngs, 0);
-    std::printf("web decoder: %d PNG pictures identical; %d JPEG pictures differ by at most %d levels, in %.1f%% "
-                "of their pixels\n",
+    std::printf("web decoder: %d PNG pictures identical; %d JPEG pictures differ by at most %d levels, "
+                "in %.1f%% of their pixels\n",
                 pngs, jpegs, worstJpeg, jpegPixels > 0 ? 100.0 * jpegDiffering / jpegPixels : 0.0);
 }
 

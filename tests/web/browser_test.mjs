@@ -280,13 +280,18 @@ async function main() {
           'the reloaded game plays on from that record (no fresh start over it)');
         const storage = await page.evaluate(() => TamskHost.storage);
         check(storage === 'indexeddb', 'the save folder is kept in IndexedDB', storage);
+        // Leaving: the back key on the main menu asks the host's question; Quit ends the game.
+        await page.keyboard.press('Escape');
+        await page.evaluate(() => TamskHost.runTo(TamskHost.frames + 2));
+        const asked = await page.evaluate(() => document.getElementById('leave').classList.contains('shown'));
+        check(asked, 'the back key on the main menu asks "Leave the game?"');
+        if (asked) await page.click('#leave-yes');
         const goodbye = await page.evaluate(() => {
-          TamskHost.exit();
           TamskHost.runTo(TamskHost.frames + 2);
           const t = document.getElementById('thanks');
           return { ended: TamskHost.ended, text: t.classList.contains('shown') ? t.textContent : '' };
         });
-        check(goodbye.ended && /Thanks for playing/.test(goodbye.text), 'the exit callback ends the game with "Thanks for playing"');
+        check(goodbye.ended && /Thanks for playing/.test(goodbye.text), 'Quit ends the game with "Thanks for playing"');
       }
       await context.close();
     }

@@ -454,7 +454,16 @@
   function frame() {
     if (!host.started || host.ended) return false;
     const began = options.manualClock ? performance.now() : 0;
-    const rc = host.module._tamsk_frame();
+    let rc;
+    try {
+      rc = host.module._tamsk_frame();
+    } catch (e) {
+      // A trap in the module: the page says so rather than freezing on the last picture.
+      console.error('[tamsk-web] the game failed: ' + (e && e.stack || e));
+      note('The game stopped after an error; reload the page to start again.');
+      host.ended = true;
+      return false;
+    }
     if (options.manualClock) host.frameMs.push(performance.now() - began);
     host.frames++;
     checkSave();

@@ -23,8 +23,9 @@ const opt = {
   frames: +(args.frames || 1100),
   date: +(args.date || 20260301),
   chromium: args.chromium || process.env.TAMSK_CHROMIUM || '/usr/bin/chromium',
-  // Frames compared besides the last: in the scope after the drag (a JPEG map behind it).
-  shots: (args.shots || '800').split(',').map(Number),
+  // Frames compared besides the last: in the scope after the drag and after the two-finger shot
+  // (a JPEG map behind both).
+  shots: (args.shots || '800,855').split(',').map(Number),
   // Stretches of the script's frames in one state each, for the browser / native frame times.
   states: { 'main menu': [330, 430], 'level map': [480, 520], armory: [525, 560], loading: [580, 690],
             level: [720, 780], scope: [800, 860], 'pause menu': [870, 900] },

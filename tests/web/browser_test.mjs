@@ -269,6 +269,16 @@ async function main() {
             { timeout: 5000 }).then(() => true, () => false);
           const from = await page.evaluate(() => TamskHost.audio.music.offset);
           check(playsOn && Math.abs(from - paused.offset) < 1e-6, 'shown again, it plays on from there');
+          // An effect the game started looping stops by its id, and only that one.
+          const ids = await page.evaluate(() => [TamskHost.audio.effectPlay('music/ef_warning.mp3', true),
+            TamskHost.audio.effectPlay('music/ef_warning.mp3', true)]);
+          const bothOn = await page.waitForFunction((a, b) => { const fx = TamskHost.audio.effects;
+            return fx.get(a) && fx.get(a).source && fx.get(b) && fx.get(b).source; }, { timeout: 5000 }, ...ids)
+            .then(() => true, () => false);
+          const left = await page.evaluate((a, b) => { TamskHost.audio.effectStop(a);
+            return [TamskHost.audio.effects.has(a), TamskHost.audio.effects.has(b)]; }, ...ids);
+          check(bothOn && !left[0] && left[1], 'an effect stops by its id, the other plays on');
+          await page.evaluate(() => TamskHost.audio.effectStopAll());
         }
         check(synced > 0, 'the record went to IndexedDB after its save', `${synced} syncs`);
         await page.reload({ waitUntil: 'load' });

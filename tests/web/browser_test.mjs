@@ -1,8 +1,9 @@
 // browser_test.mjs: plays the web build in headless Chromium (the system's, through the DevTools
 // protocol) with real input events and holds it to the headless runner: the same script and date
-// give a byte-identical save file and the same frames (within a small tolerance where a JPEG is on
-// screen); the SIMD128 and scalar modules give identical pixels; a reload keeps the progress; a
-// blocked IndexedDB or a missing resource package still leaves a running game with a note.
+// give a byte-identical save file and the same frames (exact where no JPEG is on screen, within a
+// few levels where one is); the SIMD128 and scalar modules give identical pixels; a reload keeps
+// the progress; a blocked IndexedDB or a missing resource package still leaves a running game
+// with a note.
 // Prints the figures too: download size, time to the first frame, browser / native frame time.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -23,9 +24,10 @@ const opt = {
   frames: +(args.frames || 1100),
   date: +(args.date || 20260301),
   chromium: args.chromium || process.env.TAMSK_CHROMIUM || '/usr/bin/chromium',
-  // Frames compared besides the last: in the scope after the drag and after the two-finger shot
-  // (a JPEG map behind both).
-  shots: (args.shots || '800,855').split(',').map(Number),
+  // Frames compared besides the last: the logo and the opening pictures (PNG only: these must be
+  // exact), in the scope after the drag and after the two-finger shot (a JPEG map behind both).
+  shots: (args.shots || '30,150,800,855').split(',').map(Number),
+  exact: (args.exact || '30,150').split(',').map(Number),
   // Stretches of the script's frames in one state each, for the browser / native frame times.
   states: { 'main menu': [330, 430], 'level map': [480, 520], armory: [525, 560], loading: [580, 690],
             level: [720, 780], scope: [800, 860], 'pause menu': [870, 900] },
@@ -213,7 +215,8 @@ async function playScript(page, events, native, label) {
 function frameVerdict(label, f, frame) {
   if (f.sizeMismatch) return check(false, `${label}: frame ${frame} has the runner's size`);
   const detail = `${f.differing} of ${f.total} pixels differ, by at most ${f.max}`;
-  check(f.max <= opt.tolerance && f.differing <= f.total * 0.25, `${label}: frame ${frame} matches tamsk-run's`, detail);
+  if (opt.exact.includes(+frame)) check(f.max === 0, `${label}: frame ${frame} (no JPEG on screen) equals tamsk-run's`, detail);
+  else check(f.max <= opt.tolerance && f.differing <= f.total * 0.25, `${label}: frame ${frame} matches tamsk-run's`, detail);
   check(f.canvasSame, `${label}: the canvas shows frame ${frame} as drawn`);
 }
 

@@ -660,11 +660,14 @@ std::unique_ptr<Canvas> comic(const RecipeArgs& a) {
     if (!caption.empty()) {
         double ch = number(p, "captionHeight", 34);
         double cy = textOr(p, "captionAt", "top") == "bottom" ? h - ch - 10 : 10;
-        c->rect(10, cy, w * 0.75, ch, Paint::solid(rgb(0xF6E7A8)));
-        c->strokeRect(10, cy, w * 0.75, ch, 2, rgb(0x000000));
+        // A panel that the opening lays partly under another keeps its caption on the side that shows.
+        const double cw = w * number(p, "captionWidth", 0.75);
+        const double cx = textOr(p, "captionAlign", "left") == "right" ? w - cw - 10 : 10;
+        c->rect(cx, cy, cw, ch, Paint::solid(rgb(0xF6E7A8)));
+        c->strokeRect(cx, cy, cw, ch, 2, rgb(0x000000));
         TextStyle st = style(ch * 0.5, rgb(0x111111), 0);
         st.font = Font::SansBold;
-        c->textInBox(14, cy, w * 0.75 - 8, ch, caption, st);
+        c->textInBox(cx + 4, cy, cw - 8, ch, caption, st);
     }
     return c;
 }

@@ -371,10 +371,14 @@ std::unique_ptr<Canvas> digits(const RecipeArgs& a) {
                         number(p, "outlineWidth", ch / 14.0));
     s.font = fontNamed(textOr(p, "font", "sans-bold"));
     s.fill = Paint::vertical(0, 1, colourOr(p, "colour", rgb(0xFFFFFF)), colourOr(p, "colour2", colourOr(p, "colour", rgb(0xFFFFFF))));
+    // The game steps numbers by whole cells, so each glyph fills its cell at full height, its ink
+    // condensed where it would not fit: numbers then read as one word, not as spaced-out digits.
+    double widest = 0;
+    for (char ch1 : chars) widest = std::max(widest, c->inkWidth(std::string(1, ch1), s));
+    const double room = cw - 2 * s.outlineWidth - 1;
+    if (widest > room && widest > 0) s.stretch = std::max(0.6, room / widest);
     for (size_t i = 0; i < chars.size(); ++i) {
-        TextStyle cs = s;
-        // Shrinks a glyph that would not fit its cell (the "/" and "*" of some fonts).
-        c->textInBox(static_cast<double>(i * cw), 0, cw, ch, std::string(1, chars[i]), cs);
+        c->textCentred(static_cast<double>(i * cw), 0, cw, ch, std::string(1, chars[i]), s);
     }
     return c;
 }

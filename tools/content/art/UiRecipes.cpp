@@ -587,6 +587,17 @@ std::unique_ptr<Canvas> textRows(const RecipeArgs& a) {
                 s.size = size;
             }
         }
+        // Captions every row repeats: the level panel's value labels come with the level's row, so
+        // a screen that draws no row (the challenge map) shows no label without its value.
+        Node labels = p.optional("labels");
+        if (!labels.present()) continue;
+        const size_t m = labels.array(0, 8, "labels");
+        for (size_t k = 0; k < m; ++k) {
+            const Node l = labels.at(k);
+            TextStyle ls = style(number(l, "size", 16), colourOr(l, "colour", rgb(0xF0EAD0)), argb(0x90, 0x000000), 1.2);
+            ls.font = Font::Sans;
+            c->text(number(l, "x", 0), y0 + number(l, "y", 0), l.field("text").text(true), ls);
+        }
     }
     return c;
 }

@@ -511,9 +511,12 @@ std::unique_ptr<Canvas> wheel(const RecipeArgs& a) {
             double tx = cx + std::cos(am) * r * 0.62, ty = cy + std::sin(am) * r * 0.62;
             TextStyle s = style(size * 0.05, rgb(0xFFFFFF), argb(0xE0, 0x000000), 2);
             s.align = Align::Center;
-            // Labels are written along the radius so they stay readable at any rotation.
             std::string text = labels[static_cast<size_t>(i)];
             size_t br = text.find('\n');
+            // Each line fits the sector's width where it is written, so no label crosses a border.
+            const double room = 2 * r * 0.62 * std::sin(18 * M_PI / 180) - 6;
+            for (const std::string& line : {text.substr(0, br), br == std::string::npos ? std::string() : text.substr(br + 1)})
+                while (s.size > 7 && c->textWidth(line, s) + 2 * s.outlineWidth > room) s.size -= 0.5;
             if (br == std::string::npos) {
                 c->text(tx, ty + size * 0.018, text, s);
             } else {

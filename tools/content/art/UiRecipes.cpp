@@ -418,7 +418,11 @@ std::unique_ptr<Canvas> backdrop(const RecipeArgs& a) {
     Colour top = colourOr(p, "sky", rgb(0x1C2A3A)), low = colourOr(p, "sky2", rgb(0xC8784A));
     auto c = std::make_unique<Canvas>(w, h, rgb(0x000000));
     c->rect(0, 0, w, h, Paint::vertical(0, h * 0.75, top, low));
-    c->circle(w * (0.2 + (seed % 5) * 0.15), h * 0.45, h * 0.09, Paint::radial(w * 0.5, h * 0.45, h * 0.1, argb(0xC0, 0xFFE0A0), argb(0x00, 0xFFE0A0)));
+    // A small moon high in the sky, between the level map's icon columns: a halo centred on its
+    // disc (a glow centred elsewhere reads as a smear between the icons).
+    const double mx = w * (0.36 + (seed % 2) * 0.28), my = h * 0.14, mr = h * 0.03;
+    c->circle(mx, my, mr * 3, Paint::radial(mx, my, mr * 3, argb(0x50, 0xFFE8C0), argb(0x00, 0xFFE8C0)));
+    c->circle(mx, my, mr, Paint::radial(mx - mr * 0.3, my - mr * 0.3, mr * 1.2, argb(0xF0, 0xFFF6E0), argb(0xE0, 0xD8C8A0)));
     c->speckle(0, 0, w, h * 0.35, 60, 1.2, argb(0xA0, 0xFFFFFF), seed);
     uint32_t s = seed * 7919u + 13u;
     auto rnd = [&s]() {

@@ -15,9 +15,6 @@ namespace TamskContent {
 // same samples give the same bytes. Empty on failure.
 std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int rate, int kbps, std::string& error);
 
-// The voice names a speech layer may use (flite's statistical voices, compiled into the tool).
-const std::vector<std::string>& speechVoices();
-
 // flite, its voices registered on first use. Every line is spoken from the same starting state:
 // the voice's settings are all set for each line and the random generator flite's vocoder
 // draws its noise from is reseeded, so a line's samples depend on the line alone, not on what

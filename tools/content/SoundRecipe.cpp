@@ -266,6 +266,12 @@ SoundRecipe readSoundRecipe(const Node& node, const std::string& name, const std
         if (layer.wave == SoundLayer::SPEECH) {
             layer.text = l.field("text").text();
             layer.voice = l.optional("voice").textOr("slt");
+            const auto& voices = speechVoices();
+            if (std::find(voices.begin(), voices.end(), layer.voice) == voices.end()) {
+                std::string known;
+                for (const std::string& v : voices) known += (known.empty() ? "" : ", ") + v;
+                l.optional("voice").error("unknown voice \"" + layer.voice + "\" (known: " + known + ")");
+            }
             layer.speed = number(l.optional("speed"), 50, 200, 100);
             layer.voicePitch = number(l.optional("voicePitch"), -12, 12, 0);
             layer.shift = number(l.optional("shift"), -12, 12, 0);

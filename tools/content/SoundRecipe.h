@@ -99,6 +99,11 @@ SoundRecipe readSoundRecipe(const Node& node, const std::string& name, const std
 
 // Speech is made by a speaker given to the renderer (the build uses flite); it returns
 // mono samples at `rate` or false with a reason.
+class Speaker;
+
+// The voices a speech layer may name (the speaker's, compiled into the tool).
+const std::vector<std::string>& speechVoices();
+
 class Speaker {
 public:
     virtual ~Speaker() = default;

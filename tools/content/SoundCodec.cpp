@@ -14,6 +14,9 @@ extern "C" {
 cst_voice* register_cmu_us_slt(const char* voxdir);
 cst_voice* register_cmu_us_rms(const char* voxdir);
 cst_voice* register_cmu_us_awb(const char* voxdir);
+void unregister_cmu_us_slt(cst_voice* voice);
+void unregister_cmu_us_rms(cst_voice* voice);
+void unregister_cmu_us_awb(cst_voice* voice);
 }
 
 namespace TamskContent {
@@ -74,12 +77,13 @@ namespace {
 struct VoiceEntry {
     const char* name;
     cst_voice* (*registerVoice)(const char*);
+    void (*unregisterVoice)(cst_voice*);
 };
 
 const VoiceEntry VOICES[] = {
-    {"slt", register_cmu_us_slt},
-    {"rms", register_cmu_us_rms},
-    {"awb", register_cmu_us_awb},
+    {"slt", register_cmu_us_slt, unregister_cmu_us_slt},
+    {"rms", register_cmu_us_rms, unregister_cmu_us_rms},
+    {"awb", register_cmu_us_awb, unregister_cmu_us_awb},
 };
 
 } // namespace
@@ -91,6 +95,13 @@ const std::vector<std::string>& speechVoices() {
         return out;
     }();
     return names;
+}
+
+FliteSpeaker::~FliteSpeaker() {
+    for (const VoiceEntry& v : VOICES) {
+        auto it = voices_.find(v.name);
+        if (it != voices_.end()) v.unregisterVoice(static_cast<cst_voice*>(it->second));
+    }
 }
 
 bool FliteSpeaker::speak(const SoundLayer& layer, std::vector<float>& samples, int& rate, std::string& error) {

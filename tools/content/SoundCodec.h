@@ -21,6 +21,10 @@ std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int rate, int 
 // ran before it in the process. The same text and settings are spoken once per run.
 class FliteSpeaker : public Speaker {
 public:
+    FliteSpeaker() = default;
+    FliteSpeaker(const FliteSpeaker&) = delete;
+    FliteSpeaker& operator=(const FliteSpeaker&) = delete;
+    ~FliteSpeaker() override;
     bool speak(const SoundLayer& layer, std::vector<float>& samples, int& rate, std::string& error) override;
 
 private:

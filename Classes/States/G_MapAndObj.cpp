@@ -12,6 +12,17 @@ namespace Tamsk {
 namespace {
 constexpr int kCentred = G_Image::ANCHOR_HCENTER | G_Image::ANCHOR_VCENTER;
 
+// Half the screen seen through the scope at zoom z, in the unscoped view's units (the whole map
+// spans the screen's width there), so an aim point this far from every edge keeps the view inside.
+float viewHalf(float screenHalf, float z) {
+    return screenHalf * static_cast<float>(G_Config::getScreen_W()) / (G_MapAndObj::MAP_W * z);
+}
+
+float clampTo(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The map's height in the unscoped view's units.
+float viewMapH() { return G_MapAndObj::MAP_H * static_cast<float>(G_Config::getScreen_W()) / G_MapAndObj::MAP_W; }
+
 std::unique_ptr<G_Image> loadPicture(const char* format, int n, const char* suffix) {
     char* name = G_Tools::makeStr(format, n, suffix);
     std::unique_ptr<G_Image> image(G_Image::create(name));
@@ -72,8 +83,11 @@ void G_MapAndObj::paint(int elapsed, int interval) {
             z = SCOPE_ZOOM + t;
             r = static_cast<float>(interval) * t * 3.0f;
         }
+        // The kick raises the view, but never past the map's top edge.
+        const float halfH = viewHalf(HH, z);
+        const float drawnY = clampTo(targetY - r, halfH, viewMapH() - halfH);
         x = HW - (targetX - HW) * z * MAP_W / W;
-        y = HH + f * z + (targetY - r - HH) * z * MAP_W / W;
+        y = HH + f * z + (drawnY - HH) * z * MAP_W / W;
     }
     setScale(z);
     setPosition(x, y);
@@ -113,10 +127,11 @@ void G_MapAndObj::addTargetPos(float dx, float dy) {
 }
 
 void G_MapAndObj::adjustTargetPos() {
-    if (targetX < 50.0f) targetX = 50.0f;
-    if (targetX > 750.0f) targetX = 750.0f;
-    if (targetY < 50.0f) targetY = 50.0f;
-    if (targetY > 430.0f) targetY = 430.0f;
+    // The view through the scope stays on the map: nothing beyond its edges is ever shown.
+    const float halfW = viewHalf(static_cast<float>(G_Config::getScreen_HW()), SCOPE_ZOOM);
+    const float halfH = viewHalf(static_cast<float>(G_Config::getScreen_HH()), SCOPE_ZOOM);
+    targetX = clampTo(targetX, halfW, static_cast<float>(G_Config::getScreen_W()) - halfW);
+    targetY = clampTo(targetY, halfH, viewMapH() - halfH);
 }
 
 void G_MapAndObj::getTargetPos_abs(int& x, int& y) const {

@@ -366,7 +366,8 @@ protected:
                                                     << h->getLevelData(level, 1);
             ASSERT_FALSE(popupOpen(G_PlayLinks::POPUP_OVER)) << "the level was lost; health " << h->heroHp;
             ASSERT_FALSE(popupOpen(G_PlayLinks::POPUP_REPAIR)) << "the weapon wore out inside the level";
-            moneyBeforePass = h->money;
+            // The pass is paid in the frame it is decided, before its window opens.
+            if (!p->levelEnded) moneyBeforePass = h->money;
             G_MapAndObj* m = p->getMapLayer();
             ASSERT_TRUE(m);
             const float fromX = m->isMagnifier() ? m->getTargetX() : 400;

@@ -1,4 +1,4 @@
-// G_MapAndObj.cpp: scope geometry (zoom, recoil kick, target clamp) and the layer's drawing.
+// G_MapAndObj.cpp: scope geometry (zoom, kick, aim clamp, view held on the map) and the layer's drawing.
 #include "Classes/States/G_MapAndObj.h"
 
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/States/G_PlayLinks.h"
-#include "Classes/Tools/G_Rect.h"
 #include "Classes/Tools/G_Log.h"
+#include "Classes/Tools/G_Rect.h"
 #include "Classes/Tools/G_Tools.h"
 
 namespace Tamsk {

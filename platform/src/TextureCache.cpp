@@ -6,16 +6,20 @@
 #include <algorithm>
 #include <condition_variable>
 #include <csetjmp>
+#include <cstdio>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
+#if defined(TAMSK_WEB)
+#include "platform/web/StbDecode.h" // the web build has no libpng or libjpeg: stb_image decodes there
+#else
 #include <jpeglib.h>
 #include <png.h>
+#endif
 
 #include "plat/FileUtils.h"
 #include "plat/Log.h"
@@ -49,6 +53,7 @@ void premultiply(std::vector<uint8_t>& px) {
     }
 }
 
+#if !defined(TAMSK_WEB)
 // ---- PNG ----
 
 struct PngSource {
@@ -181,6 +186,7 @@ bool decodeJpeg(const unsigned char* bytes, size_t size, int& w, int& h, std::ve
     return true;
 }
 
+#endif // !TAMSK_WEB
 
 } // namespace
 
@@ -402,12 +408,15 @@ Texture2D* TextureCache::adopt(Decoded& d, const std::string& name) {
 }
 
 void TextureCache::prefetch(const std::string& name) {
+#if defined(TAMSK_WEB)
+    // The web build has no threads: every picture is decoded when asked for.
+    (void)name;
+#else
     if (decoder_) decoder_->bury();
     if (textures_.count(name) || failed_.count(name) || jobs_.count(name)) return;
     auto job = std::make_shared<Job>();
     if (!FileUtils::instance().readFile(name, job->bytes)) return;
     if (!decoder_) {
-        // Without a thread (a platform that has none) every picture is decoded when asked for.
         try {
             decoder_ = std::make_unique<Decoder>();
         } catch (const std::system_error&) {
@@ -416,6 +425,7 @@ void TextureCache::prefetch(const std::string& name) {
     }
     jobs_[name] = job;
     decoder_->add(job);
+#endif
 }
 
 void TextureCache::dropJob(const std::string& name) {

@@ -150,7 +150,8 @@ void BM_CampaignFrames(benchmark::State& state) {
     }
 }
 // Paced: the figure a player sees. Flat out: frames back to back, a quick look at the whole game's
-// frame cost; its loading frames also wait for pictures a decoder cannot finish in time.
-BENCHMARK(BM_CampaignFrames)->Args({4, 1})->Args({4, 0})->Iterations(1)->Unit(benchmark::kSecond);
+// frame cost (the whole campaign too); its loading frames also wait for pictures a decoder
+// cannot finish in time.
+BENCHMARK(BM_CampaignFrames)->Args({4, 1})->Args({4, 0})->Args({16, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

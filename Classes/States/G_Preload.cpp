@@ -103,7 +103,7 @@ std::vector<std::string> G_Preload::insidePictures(GAME_STATE_ID id) {
         add(p, {"common_bg.gifjpic", "about_str.gifppic", "achi_bg.gifppic", "achi_close.gifppic",
                 "login_received.gifppic"});
         break;
-    case GAME_STATE_RUNNING: // the failure popup
+    case GAME_STATE_RUNNING: // the failure popup, after the hero falls
         add(p, {"over_bg.gifppic", "over_b1.gifppic", "over_b2.gifppic"});
         break;
     default:
@@ -185,21 +185,27 @@ void G_Preload::stateChanging(GAME_STATE_ID to) {
 void G_Preload::stateEntered(GAME_STATE_ID id) {
     // Its own pictures too: some are loaded after the state is entered (effects, tips, dialogs).
     std::vector<std::string> wanted = entryPictures(id);
-    for (std::string& p : insidePictures(id))
-        wanted.push_back(std::move(p));
-    for (GAME_STATE_ID next : nextStates(id)) {
-        // A level is left only from a popup; the level map waits for one (see popupMayLeave).
-        if (id == GAME_STATE_RUNNING && next == GAME_STATE_SELECTLV)
-            continue;
-        for (std::string& p : entryPictures(next))
+    // A level is left only through a popup: what may follow is decoded when one opens (see
+    // levelMayEnd), so that the level's own pictures have the memory to themselves until then.
+    if (id != GAME_STATE_RUNNING) {
+        for (std::string& p : insidePictures(id))
             wanted.push_back(std::move(p));
+        for (GAME_STATE_ID next : nextStates(id))
+            for (std::string& p : entryPictures(next))
+                wanted.push_back(std::move(p));
     }
     keepAndFetch(wanted);
 }
 
-void G_Preload::levelMayEnd() {
+void G_Preload::levelMayEnd(bool lost) {
+    // The level map, where every result and the pause menu lead; a replay from the result
+    // loads the loading screen's few pictures when it comes.
+    std::vector<std::string> wanted = entryPictures(GAME_STATE_SELECTLV);
+    if (lost)
+        for (std::string& p : insidePictures(GAME_STATE_RUNNING))
+            wanted.push_back(std::move(p));
     plat::TextureCache& cache = plat::TextureCache::instance();
-    for (std::string& p : entryPictures(GAME_STATE_SELECTLV)) {
+    for (std::string& p : wanted) {
         if (cache.isCached(p) || cache.isPrefetched(p))
             continue;
         cache.prefetch(p);

@@ -22,9 +22,10 @@ class G_Preload {
     // The loading screen has let the previous level go: its pictures are released, those of the
     // scene's sheets decoded ahead of the step that loads them.
     static void levelReleased(int scene);
-    // A popup that may lead out of the level shows: the level map's pictures are decoded now
-    // rather than through the whole level.
-    static void levelMayEnd();
+    // A popup that may lead out of the level shows, or (lost) the hero has fallen and the failure
+    // popup is to come: the pictures of what follows are decoded now rather than through the
+    // whole level.
+    static void levelMayEnd(bool lost);
 
     // The pictures a state loads when it is entered, and those its popups load while it runs.
     static std::vector<std::string> entryPictures(GAME_STATE_ID id);

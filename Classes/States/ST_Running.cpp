@@ -173,7 +173,7 @@ bool ST_Running::logicState() {
         releasePlayTouches();
         for (int p : {G_PlayLinks::POPUP_PASS, G_PlayLinks::POPUP_PASS2, G_PlayLinks::POPUP_OVER,
                       G_PlayLinks::POPUP_PAUSE})
-            if (links_->getPopupState(p) != 0) G_Preload::levelMayEnd();
+            if (links_->getPopupState(p) != 0) G_Preload::levelMayEnd(false);
         return true;
     }
 
@@ -194,6 +194,7 @@ bool ST_Running::logicState() {
         deathPending = false;
         links_->setDlgId(8);
         overPending = true;
+        G_Preload::levelMayEnd(true);
         return true;
     }
     if (levelEnded || heroDead) return true;

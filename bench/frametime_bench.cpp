@@ -69,8 +69,8 @@ void report(benchmark::State& state, const char* route, const GameRun& run) {
                 headless::hashText(run.hash()).c_str());
     const Series wall = printSeries("wall", run.host->frameMs(), run);
     const Series cpu = printSeries("cpu ", run.host->frameCpuMs(), run);
-    std::printf("  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n", mib(plat::Texture2D::peakPixelBytes()),
-                mib(plat::Texture2D::pixelBytes()));
+    std::printf("  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n",
+                mib(plat::Texture2D::peakPixelBytes()), mib(plat::Texture2D::pixelBytes()));
     state.counters["frames"] = double(run.host->frameMs().size());
     state.counters["worst_ms"] = wall.worst;
     state.counters["p99_ms"] = wall.p99;
@@ -152,6 +152,11 @@ void BM_CampaignFrames(benchmark::State& state) {
 // Paced: the figure a player sees. Flat out: frames back to back, a quick look at the whole game's
 // frame cost (the whole campaign too); its loading frames also wait for pictures a decoder
 // cannot finish in time.
-BENCHMARK(BM_CampaignFrames)->Args({4, 1})->Args({4, 0})->Args({16, 0})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CampaignFrames)
+    ->Args({4, 1})
+    ->Args({4, 0})
+    ->Args({16, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace

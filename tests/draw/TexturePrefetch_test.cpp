@@ -20,8 +20,8 @@ Picture gradient(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             pic.set(x, y,
-                    uint32_t(x * 7 & 0xFF) << 24 | uint32_t(y * 5 & 0xFF) << 16 | uint32_t((x ^ y) & 0xFF) << 8 |
-                        uint32_t(x < w / 2 ? 255 : (x * y) % 256));
+                    uint32_t(x * 7 & 0xFF) << 24 | uint32_t(y * 5 & 0xFF) << 16 |
+                        uint32_t((x ^ y) & 0xFF) << 8 | uint32_t(x < w / 2 ? 255 : (x * y) % 256));
     return pic;
 }
 

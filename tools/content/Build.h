@@ -23,6 +23,7 @@ struct Facts {
     int sceneStringBlocks = 0;  // blocks in "4.gameres"
     int keyMapBlocks = 0;       // blocks in "3.gameres"
     std::set<int> classIds;     // class ids of the config's class table
+    std::map<int, int> classTypes; // class id -> actor type (10 enemy, 11 hostage, 12 box, 101 none)
     // Level animations something refers to, with the first place that does ("file: pointer").
     std::map<int, std::pair<std::string, std::string>> usedAnimations;
     // Made by the level art stage: animation and sheet ids, the animations of each generated

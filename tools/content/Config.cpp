@@ -101,6 +101,7 @@ void buildConfig(Build& build) {
                                   std::to_string(gen->second));
         desc.classes.push_back(cls);
         build.facts().classIds.insert(static_cast<int>(i));
+        build.facts().classTypes[static_cast<int>(i)] = cls.actorType;
     }
     for (const auto& [cls, type] : facts.generatedClasses)
         if (cls >= static_cast<int>(n))

@@ -254,6 +254,27 @@ const BadSource CASES[] = {
      },
      "levelart/levels.json: /levels/0: platform 0: 3 posts leave 18 pixels between figures on the stretch from 480 "
      "to 560; they need 28 (fewer enemies or more free room)"},
+    // Every picture the game opens must be made; a lost picture would leave a screen blank.
+    {"the title screen's picture removed",
+     [](const SourceCopy& s) {
+         Json j = s.json("pictures/menu.json");
+         Json kept = Json::array();
+         for (const Json& p : j["pictures"])
+             if (p["file"] != "uiRes/cover.gifjpic") kept.push_back(p);
+         j["pictures"] = kept;
+         s.put("pictures/menu.json", j);
+     },
+     "uiRes/cover.gifjpic: /: the game opens this file (picture of the title screen), but no source makes it"},
+    {"a crosshair removed",
+     [](const SourceCopy& s) {
+         Json j = s.json("pictures/play.json");
+         Json kept = Json::array();
+         for (const Json& p : j["pictures"])
+             if (p["file"] != "uiRes/snipe_3.gifppic") kept.push_back(p);
+         j["pictures"] = kept;
+         s.put("pictures/play.json", j);
+     },
+     "uiRes/snipe_3.gifppic: /: the game opens this file (picture of the crosshairs)"},
     {"UI layout without the game's forms",
      [](const SourceCopy& s) {
          Json j = s.json("ui/layout.json");

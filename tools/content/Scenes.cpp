@@ -248,10 +248,15 @@ void buildScenes(Build& build) {
         build.emit(base + ".gametxt2", std::move(files[3]), rel);
         ++scenes;
         actors += sd.actors.size();
+        if (sd.keyMapIndex >= 0) build.facts().keyMapsRead = true;
     }
+    // Nothing else reads the key maps: without a scene that loads them they would ship unread.
+    if (build.facts().keyMapsRead && build.diag().ok())
+        build.emit("GameRes/3.gameres", build.facts().keyMapFile, "scene/keymaps.json");
     if (scenes > 0)
         build.summary("scenes: " + countText(scenes, "scene") + " with " + countText(actors, "actor record") +
-                      " (.gamepoints, .gamemux, .gametxt1, .gametxt2; " + bytesText(bytes) + ")");
+                      " (.gamepoints, .gamemux, .gametxt1, .gametxt2; " + bytesText(bytes) + ")" +
+                      (build.facts().keyMapsRead ? "; 3.gameres for their key maps" : ""));
 }
 
 } // namespace TamskContent

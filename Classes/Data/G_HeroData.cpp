@@ -318,7 +318,6 @@ std::string G_HeroData::findRecordFault(const unsigned char* data, size_t size) 
         if (why.empty() && (v < low || v > high))
             why = name + " " + std::to_string(v) + " is not in " + std::to_string(low) + " to " +
                   std::to_string(high);
-        return v;
     };
     auto flag = [&](const std::string& name) {
         const int v = in.u8();
@@ -338,11 +337,8 @@ std::string G_HeroData::findRecordFault(const unsigned char* data, size_t size) 
     date("spare date B");
     atLeast("spare count B", 0);
     flag("reserved");
-    for (int i = 0; i < levelNum; ++i) {
-        // Level 0 is open from the start; nothing locks it again.
-        const int stars = within("stars of level " + std::to_string(i), i == 0 ? 0 : -1, 3);
-        (void)stars;
-    }
+    // Level 0 is open from the start; nothing locks it again.
+    for (int i = 0; i < levelNum; ++i) within("stars of level " + std::to_string(i), i == 0 ? 0 : -1, 3);
     for (int i = 0; i < levelNum; ++i)
         within("challenge best of level " + std::to_string(i), -1, INT32_MAX);
     for (int i = 0; i < weaponNum; ++i) {

@@ -372,7 +372,9 @@ bool ST_MainMenu::doKeyBackClicked() {
     MenuPopup* about = getPopup(POPUP_ABOUT);
     MenuPopup* login = getPopup(POPUP_LOGIN);
     MenuPopup* achi = getPopup(POPUP_ACHI);
-    if (help && help->isOpen()) help->close();
+    MenuPopup* notice = getPopup(POPUP_NOTICE);
+    if (notice && notice->isOpen()) notice->close(); // read like a tap: the game goes on
+    else if (help && help->isOpen()) help->close();
     else if (about && about->isOpen()) about->close();
     else if (!(login && login->isOpen()) && !(achi && achi->isOpen())) m_exitRequest = true;
     return true;

@@ -79,6 +79,19 @@ TEST(RecordNotice, DamagedProgressIsToldOnceBeforeTheLoginCalendar) {
             for (const char* name : {"record.sav", "record.sav.bak"})
                 if (std::filesystem::exists(dir + name)) kept[name] = fileBytes(dir + name);
         }
+        // The back key closes it as a tap does, and leaves the game running.
+        {
+            GameRun run;
+            ASSERT_TRUE(TamskFormats::writeFile(run.host->writableDir() + "record.sav", std::vector<uint8_t>(322, 0xEE)));
+            reachMenu(run);
+            if (testing::Test::HasFatalFailure()) return;
+            ASSERT_TRUE(menu()->getPopup(ST_MainMenu::POPUP_NOTICE)->isOpen());
+            run.key(TAMSK_KEY_BACK, 20);
+            EXPECT_FALSE(menu()->getPopup(ST_MainMenu::POPUP_NOTICE)->isOpen());
+            EXPECT_EQ(GameRun::current(), Tamsk::GAME_STATE_MAINMENU);
+            for (const std::string& call : run.host->calls()) EXPECT_EQ(call.find("exitGame"), std::string::npos) << call;
+            run.host->shutdown();
+        }
         // The next start has nothing to tell.
         GameRun again;
         for (const auto& [name, bytes] : kept) ASSERT_TRUE(TamskFormats::writeFile(again.host->writableDir() + name, bytes));

@@ -365,30 +365,37 @@ TEST_F(HeroRecord, KilledDuringASaveLeavesAGoodRecord) {
     int lastSeen = 2;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         std::fflush(nullptr);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Saves as fast as it can, each with a larger sum, until it is killed.
+            // Saves as fast as it can, each with a larger sum, until it is killed; says when the
+            // first one is done so that the kill lands among the saves that follow.
             G_HeroData* c = G_HeroData::getShared();
             for (int m = lastSeen + 1;; ++m) {
                 c->money = m;
                 c->saveRecord();
+                if (m == lastSeen + 1 && write(ready[1], "s", 1) != 1) _exit(1);
             }
         }
-        usleep(2000 + rng() % 30000);
+        close(ready[1]);
+        char seen = 0;
+        EXPECT_EQ(read(ready[0], &seen, 1), 1);
+        close(ready[0]);
+        usleep(rng() % 4000);
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
         G_HeroData* after = restart();
         EXPECT_EQ(after->getRecordNotice(), G_HeroData::RECORD_NOTICE_NONE);
         EXPECT_FALSE(std::filesystem::exists(save.file("record.sav.damaged")));
-        EXPECT_GE(after->money, lastSeen);
+        EXPECT_GT(after->money, lastSeen); // at least the first save of the round is there
         const auto bak = save.read("record.sav.bak");
         EXPECT_EQ(after->findRecordFault(bak.data(), bak.size()), "");
         lastSeen = after->money;
     }
-    EXPECT_GT(lastSeen, 40); // the saves ran on while they were cut
 }
 
 TEST_F(HeroRecord, RandomBytesNeverBreakTheRecord) {

@@ -245,8 +245,6 @@ void G_HeroData::loadRecord() {
     const bool movedAside = std::rename(path.c_str(), damagedPath().c_str()) == 0;
     G_LOG("record.sav is damaged (%s); %s", fault.c_str(),
           movedAside ? "moved aside as record.sav.damaged" : "it could not be moved aside");
-    if (!movedAside)
-        std::remove(path.c_str());
     recordNotice = restoreBackup() ? RECORD_NOTICE_RESTORED : RECORD_NOTICE_RESET;
 }
 

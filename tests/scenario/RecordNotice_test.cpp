@@ -67,6 +67,15 @@ TEST(RecordNotice, DamagedProgressIsToldOnceBeforeTheLoginCalendar) {
             EXPECT_TRUE(notice->isOpen());
             EXPECT_FALSE(login->isOpen()) << "the notice comes first";
             EXPECT_EQ(G_HeroData::getShared()->getRecordNotice(), G_HeroData::RECORD_NOTICE_NONE) << "taken once";
+            // The window is on the screen: its dark panel left of the text, where the title screen
+            // shows its bright cover.
+            int32_t w = 0, h = 0, stride = 0;
+            const uint8_t* px = tamsk_framebuffer(&w, &h, &stride);
+            ASSERT_TRUE(px && w == 800 && h == 480);
+            const uint8_t* panel = px + 240 * stride + 150 * 4;
+            EXPECT_NEAR(panel[0], 0x26, 16);
+            EXPECT_NEAR(panel[1], 0x2C, 16);
+            EXPECT_NEAR(panel[2], 0x1C, 16);
             // The menu's buttons behind it do nothing while it is up; the tap closes it.
             const Tamsk::G_Rect& start = menu()->getButton(ST_MainMenu::BUTTON_START)->getTouchArea();
             run.tap(start.getRectL() + start.getRectW() / 2.0f, start.getRectT() + start.getRectH() / 2.0f, 20);

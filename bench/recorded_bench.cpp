@@ -433,6 +433,9 @@ void BM_RecordedFrames(benchmark::State& state) {
                 if (op.kind == Op::Quad)
                     c.quads.push_back(place(op, *r->textures[size_t(op.texture)].texture, f.height, opaque[size_t(op.texture)]));
             c.skipClear = coveredFirst(c.quads, f);
+            // TAMSK_BENCH_FRAME=<part of a row's name> keeps only the rows naming it.
+            if (const char* only = std::getenv("TAMSK_BENCH_FRAME"))
+                if (c.name.find(only) == std::string::npos) continue;
             cases.push_back(std::move(c));
         }
     }
@@ -534,6 +537,13 @@ void BM_RecordedFrames(benchmark::State& state) {
     std::fflush(stdout);
     state.counters["worst_over_cairo"] = worstCairo;
     state.counters["worst_over_sdl2"] = worstSdl;
+
+    // How much ours worked out of what the quads cover: TAMSK_BENCH_PIXELS=1.
+    if (std::getenv("TAMSK_BENCH_PIXELS"))
+        for (size_t i = 0; i < cases.size(); ++i)
+            std::printf("%-22s quads %4d touched %9lld shaded %9lld (%.2f of the window)\n", cases[i].name.c_str(),
+                        rows[i].ours->quadsDrawn(), rows[i].ours->pixelsTouched(), rows[i].ours->pixelsShaded(),
+                        double(rows[i].ours->pixelsShaded()) / (double(cases[i].frame->width) * cases[i].frame->height));
 
     // Pictures of what each drew, to look at: TAMSK_BENCH_PNG=<folder>.
     if (const char* dir = std::getenv("TAMSK_BENCH_PNG")) {

@@ -38,6 +38,10 @@ namespace {
 // costs more than drawing them (small sprites and buttons); the map and the scope mask are wide.
 constexpr int kWideSpan = 128;
 
+// Flat stretches narrower than this on screen are drawn with the rest of their row: cutting a row
+// costs more than filling a few blocks saves.
+constexpr int kFlatColumns = 64;
+
 // Off, every span is drawn whole (see setShortcuts).
 bool g_shortcuts = true;
 
@@ -443,7 +447,7 @@ void SoftwareRenderer::flush() {
             if (!solid && !clear) return;
             int from, to;
             columnsReading(d, s, n, first, last, from, to);
-            if (from < to) Q.flats.push_back(Queue::Flat{a + from, a + to, solid, v});
+            if (to - from >= kFlatColumns) Q.flats.push_back(Queue::Flat{a + from, a + to, solid, v});
         });
         if (d.ds < 0) std::reverse(Q.flats.begin(), Q.flats.end());
     };
@@ -853,7 +857,8 @@ void SoftwareRenderer::fillPolygonSolid(const double* xs, const double* ys, int 
     scanConvex(xs, ys, n, W, H, [&](int j, int i0, int i1) {
         uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W;
         pixelsTouched_ += i1 - i0;
-        for (int i = i0; i < i1; ++i) dst[i] = overStraight(rgba, dst[i]);
+        if ((rgba >> 24) == 255) fillPixels(dst + i0, i1 - i0, rgba);
+        else if ((rgba >> 24) != 0) blendStraight(dst + i0, i1 - i0, rgba);
     });
 }
 

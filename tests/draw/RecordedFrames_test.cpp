@@ -202,6 +202,12 @@ void recordAt(int width, int height, tamsk_frames::Recording& rec,
     run.step(4);
 
     // The level won as the game ends one, without the shooting (the campaign test plays that).
+    // The input so far as a tamsk-run script (TAMSK_RECORD_SCRIPTS=<folder>), to replay the route.
+    if (const char* dir = std::getenv("TAMSK_RECORD_SCRIPTS")) {
+        std::ofstream out(std::string(dir) + "/route_" + std::to_string(width) + "x" + std::to_string(height) + ".txt");
+        for (const headless::ScriptEvent& e : run.script) out << headless::formatEvent(e, e.frame) << "\n";
+        out << "# " << run.frame() << " frames\n";
+    }
     play->passPending = true;
     run.step(40);
     ASSERT_NE(play->getLinks()->getPopupState(G_PlayLinks::POPUP_PASS), 0);

@@ -143,7 +143,7 @@ std::vector<class SoftwareRenderer*>& renderersWithQueue() {
 } // namespace
 
 struct SoftwareRenderer::Queue {
-    enum class Kind : uint8_t { Clear, Plane, Triangle };
+    enum class Kind : uint8_t { Clear, Plane, Triangle, Solid };
     struct Draw {
         Kind kind = Kind::Clear;
         bool axis = false;   // one texture row along each framebuffer row (no turn)
@@ -157,7 +157,7 @@ struct SoftwareRenderer::Queue {
         Plane S, T, C[4];
         int64_t ds = 0, dt = 0;
         double perStep = 0; // 1 / |ds|
-        uint32_t clearValue = 0;
+        uint32_t clearValue = 0; // a Clear's pixel; a Solid's straight-alpha colour
         size_t first = 0, count = 0; // its parts to draw
     };
     // A part of one span of a draw: row j (from the bottom), the span's first column and length,
@@ -672,6 +672,14 @@ void SoftwareRenderer::flush() {
         } else {
             scanConvex(d.xs, d.ys, d.corners, W, H, [&](int j, int i0, int i1) {
                 pixelsTouched_ += i1 - i0;
+                if (d.kind == Queue::Kind::Solid) {
+                    const size_t before = Q.parts.size();
+                    addParts(d, k, j, i0, i1, 0, 0);
+                    // An opaque rectangle (a popup's backdrop) hides what is under it.
+                    if ((d.clearValue >> 24) == 255 && g_shortcuts && Q.parts.size() > before)
+                        cover(Q.covered[static_cast<size_t>(j)], i0, i1);
+                    return;
+                }
                 int64_t s = 0, t = 0;
                 if (d.kind == Queue::Kind::Plane) {
                     const double yc = j + 0.5, xc = i0 + 0.5;
@@ -695,6 +703,13 @@ void SoftwareRenderer::flush() {
             for (; part != end; ++part) {
                 uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
                 fillPixels(row + part->a, part->b - part->a, d.clearValue);
+            }
+        } else if (d.kind == Queue::Kind::Solid) {
+            const bool opaque = (d.clearValue >> 24) == 255;
+            for (; part != end; ++part) {
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
+                if (opaque) fillPixels(row + part->a, part->b - part->a, d.clearValue);
+                else blendStraight(row + part->a, part->b - part->a, d.clearValue);
             }
         } else if (d.kind == Queue::Kind::Plane && d.axis) {
             AxisSpans axis(d.tex, Q.scratch, W);
@@ -852,30 +867,24 @@ void SoftwareRenderer::drawRect(Vec2 origin, Vec2 dest) {
     }
 }
 
-void SoftwareRenderer::fillPolygonSolid(const double* xs, const double* ys, int n, uint32_t rgba) {
-    const int W = width(), H = height();
-    scanConvex(xs, ys, n, W, H, [&](int j, int i0, int i1) {
-        uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W;
-        pixelsTouched_ += i1 - i0;
-        if ((rgba >> 24) == 255) fillPixels(dst + i0, i1 - i0, rgba);
-        else if ((rgba >> 24) != 0) blendStraight(dst + i0, i1 - i0, rgba);
-    });
-}
-
+// Queued with the quads: a popup's dimming is not worked out where the popup covers it.
 void SoftwareRenderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F colour) {
     if (fb_.empty()) return;
-    settle();
     const Affine& m = transform();
     const Vec2 c[4] = {m.apply(origin.x, origin.y), m.apply(dest.x, origin.y), m.apply(dest.x, dest.y),
                        m.apply(origin.x, dest.y)};
-    double xs[4], ys[4];
-    for (int k = 0; k < 4; ++k) {
-        xs[k] = c[k].x;
-        ys[k] = c[k].y;
-    }
     const uint32_t rgba = colourBytes(colour);
     if ((rgba >> 24) == 0) return;
-    fillPolygonSolid(xs, ys, 4, rgba);
+    Queue::Draw d;
+    d.kind = Queue::Kind::Solid;
+    for (int k = 0; k < 4; ++k) {
+        d.xs[k] = c[k].x;
+        d.ys[k] = c[k].y;
+    }
+    d.corners = 4;
+    d.clearValue = rgba;
+    if (queue_->draws.empty()) renderersWithQueue().push_back(this);
+    queue_->draws.push_back(d);
 }
 
 void SoftwareRenderer::drawCircle(Vec2 centre, float radius, float angle, int segments, bool lineToCentre,

@@ -243,8 +243,8 @@ inline bool read(const std::string& path, const std::string& resDir, const std::
         why = path + ":" + std::to_string(lineNo) + ": " + what;
         return false;
     };
+    lineNo = 1;
     if (!std::getline(in, line) || line != "tamsk-frames " + std::to_string(kVersion)) return fail("not a version 1 frames file");
-    ++lineNo;
     Frame* f = nullptr;
     plat::Affine m;
     plat::Color4F c;

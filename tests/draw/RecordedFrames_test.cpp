@@ -82,6 +82,55 @@ TEST(RecordedFrames, EveryFrameIsTheSamePixelsOnEveryPathAndWithoutShortcuts) {
     }
 }
 
+TEST(RecordedFrames, ADamagedOrOutdatedFileIsRefusedWithTheLineAtFault) {
+    const std::string dir = testing::TempDir();
+    const std::string path = dir + "/frames_damaged.txt";
+    {
+        std::ofstream(dir + "/tiny.raw", std::ios::binary).write("\x10\x20\x30\xff", 4);
+    }
+    const std::string good = "tamsk-frames 1\ntexture 0 1 1 raw:tiny.raw\nframe menu 8 4\n"
+                             "q 0 0 4 0 0 ffffffff 0 0 0 1 ffffffff 8 4 1 0 ffffffff 8 0 1 1 ffffffff\n"
+                             "c 1 0 0 0.5\nsolid 0 0 2 2 0 1 0 1\nline 0 0 3 3\nend\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+        const char* line; // in the reason
+    };
+    const Case cases[] = {
+        {"the good file", good, true, ""},
+        {"another version", "tamsk-frames 2\n" + good.substr(good.find('\n') + 1), false, ":1:"},
+        {"a missing picture", "tamsk-frames 1\ntexture 0 1 1 raw:none.raw\n", false, ":2:"},
+        {"a picture of another size", "tamsk-frames 1\ntexture 0 2 1 raw:tiny.raw\n", false, ":2:"},
+        {"a quad naming no picture", "tamsk-frames 1\nframe a 8 4\nq 3 0 0 0 0 ffffffff\nend\n", false, ":3:"},
+        {"a cut quad", good.substr(0, good.find("8 0 1 1")) + "\nend\n", false, ":4:"},
+        {"a drawing outside a frame", "tamsk-frames 1\nline 0 0 1 1\n", false, ":2:"},
+        {"a frame of no size", "tamsk-frames 1\nframe a 0 4\nend\n", false, ":2:"},
+        {"an unknown record", "tamsk-frames 1\nframe a 8 4\nblit 1 2\nend\n", false, ":3:"},
+        {"no end", "tamsk-frames 1\nframe a 8 4\n", false, "no end"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path) << c.text;
+        tamsk_frames::Recording rec;
+        std::string why;
+        EXPECT_EQ(tamsk_frames::read(path, dir, dir, rec, why), c.ok) << c.what << ": " << why;
+        if (!c.ok) {
+            EXPECT_NE(why.find(c.line), std::string::npos) << c.what << ": " << why;
+        }
+    }
+    // What the good file holds draws, and writes back as it was read.
+    tamsk_frames::Recording rec;
+    std::string why;
+    std::ofstream(path) << good;
+    ASSERT_TRUE(tamsk_frames::read(path, dir, dir, rec, why)) << why;
+    ASSERT_EQ(rec.frames.size(), 1u);
+    EXPECT_EQ(rec.frames[0].ops.size(), 3u);
+    EXPECT_EQ(tamsk_frames::write(rec).substr(good.find('\n')), good.substr(good.find('\n')));
+    plat::SoftwareRenderer r;
+    tamsk_frames::replay(rec, rec.frames[0], r);
+    EXPECT_EQ(r.pixel(7, 0).r, 0x10);
+}
+
 namespace {
 
 uint64_t pixelHash(const plat::Texture2D& t) {

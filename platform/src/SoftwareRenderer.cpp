@@ -42,6 +42,10 @@ constexpr int kWideSpan = 128;
 // costs more than filling a few blocks saves.
 constexpr int kFlatColumns = 64;
 
+// The stretches of a wide row drawn as runs, at most: a backdrop shows between a popup's opaque
+// panels in several stretches a row.
+constexpr int kWideRuns = 8;
+
 // Off, every span is drawn whole (see setShortcuts).
 bool g_shortcuts = true;
 
@@ -176,7 +180,7 @@ struct SoftwareRenderer::Queue {
         size_t first = 0;
     };
     std::vector<RowSpan> spans;
-    std::vector<RowSpan> openSpans[2]; // of wide runs not yet closed
+    std::vector<RowSpan> openSpans[kWideRuns]; // of wide runs not yet closed
     std::vector<Draw> draws;
     std::vector<Part> parts;
     std::vector<std::vector<Interval>> covered; // per framebuffer row, what later draws hide
@@ -582,11 +586,12 @@ void SoftwareRenderer::flush() {
                     // none) join runs.
                     const bool runs = d.axis && i1 - i0 < kWideSpan && g_shortcuts;
                     size_t open = SIZE_MAX; // the run rows join
-                    // Wide rows keep their fills as parts; their other stretches, up to two, join
-                    // two runs (the left and the right of a scope's ring), whose spans gather
-                    // apart until the run closes.
+                    // Wide rows keep their fills as parts; their other stretches, up to kWideRuns,
+                    // join as many runs (the left and the right of a scope's ring, a backdrop
+                    // between panels), whose spans gather apart until the run closes.
                     const bool wideRuns = d.axis && !runs && g_shortcuts;
-                    size_t wideOpen[2] = {SIZE_MAX, SIZE_MAX};
+                    size_t wideOpen[kWideRuns];
+                    std::fill(wideOpen, wideOpen + kWideRuns, SIZE_MAX);
                     auto closeWide = [&](int r) {
                         if (wideOpen[r] == SIZE_MAX) return;
                         Queue::Part& p = Q.parts[wideOpen[r]];
@@ -595,6 +600,9 @@ void SoftwareRenderer::flush() {
                         Q.spans.insert(Q.spans.end(), Q.openSpans[r].begin(), Q.openSpans[r].end());
                         Q.openSpans[r].clear();
                         wideOpen[r] = SIZE_MAX;
+                    };
+                    auto closeAllWide = [&] {
+                        for (int r = 0; r < kWideRuns; ++r) closeWide(r);
                     };
                     long long shaded = 0;
                     int openRows = 0;
@@ -631,17 +639,17 @@ void SoftwareRenderer::flush() {
                         addParts(d, k, j, i0, i1, s, t);
                         const bool shows = Q.parts.size() > before;
                         if (wideRuns) {
-                            RowSpan other[2];
+                            RowSpan other[kWideRuns];
                             int count = 0;
-                            for (size_t q = before; q < Q.parts.size() && count <= 2; ++q)
-                                if (!Q.parts[q].solid && count++ < 2)
+                            for (size_t q = before; q < Q.parts.size() && count <= kWideRuns; ++q)
+                                if (!Q.parts[q].solid && count++ < kWideRuns)
                                     other[count - 1] = RowSpan{Q.parts[q].a - i0, Q.parts[q].b - i0};
-                            if (count <= 2) {
+                            if (count <= kWideRuns) {
                                 size_t w = before;
                                 for (size_t q = before; q < Q.parts.size(); ++q)
                                     if (Q.parts[q].solid) Q.parts[w++] = Q.parts[q];
                                 Q.parts.resize(w);
-                                for (int r = 0; r < 2; ++r) {
+                                for (int r = 0; r < kWideRuns; ++r) {
                                     if (r >= count) {
                                         if (wideOpen[r] != SIZE_MAX) Q.openSpans[r].push_back(RowSpan{0, 0});
                                         continue;
@@ -657,14 +665,12 @@ void SoftwareRenderer::flush() {
                                     Q.openSpans[r].push_back(other[r]);
                                 }
                             } else {
-                                closeWide(0);
-                                closeWide(1);
+                                closeAllWide();
                             }
                         }
                         if (hides && shows) hide(d, k, j, i0, i1, s, t);
                     }
-                    closeWide(0);
-                    closeWide(1);
+                    closeAllWide();
                     closeRun();
                     pixelsShaded_ += shaded;
                 }

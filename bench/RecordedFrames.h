@@ -12,8 +12,8 @@
 //   c <r> <g> <b> <a>                    the drawing colour of primitives from here on
 //   q <texture id> then per corner tl bl tr br: <x> <y> <u> <v> <rgba hex>
 //   point <x> <y> | line <x0> <y0> <x1> <y1> | rect <x0> <y0> <x1> <y1>
-//   solid <x0> <y0> <x1> <y1> <r> <g> <b> <a> | circle <x> <y> <radius> <angle> <segments> <toCentre> <sx> <sy>
-//   end
+//   solid <x0> <y0> <x1> <y1> <r> <g> <b> <a> | circle <x> <y> <radius> <angle> <segments> <toCentre> <sx>
+//   <sy> end
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -39,12 +39,12 @@ struct Op {
     enum Kind { Quad, Point, Line, Rect, Solid, Circle };
     Kind kind = Quad;
     plat::Affine m;
-    plat::Color4F colour;   // drawing colour (primitives)
-    int texture = -1;       // Quad
-    plat::Quad quad;        // Quad
-    float v[8] = {};        // primitive arguments, in the order of the call
-    int segments = 0;       // Circle
-    bool toCentre = false;  // Circle
+    plat::Color4F colour;  // drawing colour (primitives)
+    int texture = -1;      // Quad
+    plat::Quad quad;       // Quad
+    float v[8] = {};       // primitive arguments, in the order of the call
+    int segments = 0;      // Circle
+    bool toCentre = false; // Circle
 };
 
 struct Frame {
@@ -72,16 +72,25 @@ inline void replay(const Recording& rec, const Frame& f, plat::Renderer& r) {
         r.multiply(op.m);
         r.setDrawColor(op.colour);
         switch (op.kind) {
-        case Op::Quad: r.drawQuads(rec.textures[size_t(op.texture)].texture.get(), &op.quad, 1); break;
-        case Op::Point: r.drawPoint(plat::Vec2{op.v[0], op.v[1]}); break;
-        case Op::Line: r.drawLine(plat::Vec2{op.v[0], op.v[1]}, plat::Vec2{op.v[2], op.v[3]}); break;
-        case Op::Rect: r.drawRect(plat::Vec2{op.v[0], op.v[1]}, plat::Vec2{op.v[2], op.v[3]}); break;
+        case Op::Quad:
+            r.drawQuads(rec.textures[size_t(op.texture)].texture.get(), &op.quad, 1);
+            break;
+        case Op::Point:
+            r.drawPoint(plat::Vec2{op.v[0], op.v[1]});
+            break;
+        case Op::Line:
+            r.drawLine(plat::Vec2{op.v[0], op.v[1]}, plat::Vec2{op.v[2], op.v[3]});
+            break;
+        case Op::Rect:
+            r.drawRect(plat::Vec2{op.v[0], op.v[1]}, plat::Vec2{op.v[2], op.v[3]});
+            break;
         case Op::Solid:
             r.drawSolidRect(plat::Vec2{op.v[0], op.v[1]}, plat::Vec2{op.v[2], op.v[3]},
                             plat::Color4F{op.v[4], op.v[5], op.v[6], op.v[7]});
             break;
         case Op::Circle:
-            r.drawCircle(plat::Vec2{op.v[0], op.v[1]}, op.v[2], op.v[3], op.segments, op.toCentre, op.v[4], op.v[5]);
+            r.drawCircle(plat::Vec2{op.v[0], op.v[1]}, op.v[2], op.v[3], op.segments, op.toCentre, op.v[4],
+                         op.v[5]);
             break;
         }
     }
@@ -90,7 +99,7 @@ inline void replay(const Recording& rec, const Frame& f, plat::Renderer& r) {
 
 // A software renderer that also keeps every call of the frames it draws.
 class Recorder : public plat::SoftwareRenderer {
-public:
+  public:
     Frame frame;
     std::vector<const plat::Texture2D*> textures; // in the order first drawn
 
@@ -104,7 +113,8 @@ public:
         if (texture && quads) {
             int id = -1;
             for (size_t i = 0; i < textures.size(); ++i)
-                if (textures[i] == texture) id = int(i);
+                if (textures[i] == texture)
+                    id = int(i);
             if (id < 0) {
                 id = int(textures.size());
                 textures.push_back(texture);
@@ -134,15 +144,15 @@ public:
         add(Op::Solid, {a.x, a.y, b.x, b.y, c.r, c.g, c.b, c.a});
         plat::SoftwareRenderer::drawSolidRect(a, b, c);
     }
-    void drawCircle(plat::Vec2 centre, float radius, float angle, int segments, bool lineToCentre, float scaleX,
-                    float scaleY) override {
+    void drawCircle(plat::Vec2 centre, float radius, float angle, int segments, bool lineToCentre,
+                    float scaleX, float scaleY) override {
         Op& op = add(Op::Circle, {centre.x, centre.y, radius, angle, scaleX, scaleY});
         op.segments = segments;
         op.toCentre = lineToCentre;
         plat::SoftwareRenderer::drawCircle(centre, radius, angle, segments, lineToCentre, scaleX, scaleY);
     }
 
-private:
+  private:
     Op here(Op::Kind k) const {
         Op op;
         op.kind = k;
@@ -153,7 +163,8 @@ private:
     Op& add(Op::Kind k, std::initializer_list<float> args) {
         Op op = here(k);
         int i = 0;
-        for (float a : args) op.v[i++] = a;
+        for (float a : args)
+            op.v[i++] = a;
         frame.ops.push_back(op);
         return frame.ops.back();
     }
@@ -184,15 +195,17 @@ inline std::string write(const Recording& rec) {
         for (const Op& op : f.ops) {
             if (std::memcmp(&m, &op.m, sizeof m) != 0) {
                 m = op.m;
-                o << "m " << number(m.a) << " " << number(m.b) << " " << number(m.c) << " " << number(m.d) << " "
-                  << number(m.tx) << " " << number(m.ty) << "\n";
+                o << "m " << number(m.a) << " " << number(m.b) << " " << number(m.c) << " " << number(m.d)
+                  << " " << number(m.tx) << " " << number(m.ty) << "\n";
             }
             if (op.kind != Op::Quad && std::memcmp(&c, &op.colour, sizeof c) != 0) {
                 c = op.colour;
-                o << "c " << number(c.r) << " " << number(c.g) << " " << number(c.b) << " " << number(c.a) << "\n";
+                o << "c " << number(c.r) << " " << number(c.g) << " " << number(c.b) << " " << number(c.a)
+                  << "\n";
             }
             auto args = [&](int n) {
-                for (int i = 0; i < n; ++i) o << " " << number(op.v[i]);
+                for (int i = 0; i < n; ++i)
+                    o << " " << number(op.v[i]);
             };
             switch (op.kind) {
             case Op::Quad: {
@@ -200,19 +213,31 @@ inline std::string write(const Recording& rec) {
                 for (const plat::QuadVertex* v : {&op.quad.tl, &op.quad.bl, &op.quad.tr, &op.quad.br}) {
                     char hex[16];
                     std::snprintf(hex, sizeof hex, "%08x", rgba(v->color));
-                    o << " " << number(v->x) << " " << number(v->y) << " " << number(v->u) << " " << number(v->v) << " "
-                      << hex;
+                    o << " " << number(v->x) << " " << number(v->y) << " " << number(v->u) << " "
+                      << number(v->v) << " " << hex;
                 }
                 break;
             }
-            case Op::Point: o << "point"; args(2); break;
-            case Op::Line: o << "line"; args(4); break;
-            case Op::Rect: o << "rect"; args(4); break;
-            case Op::Solid: o << "solid"; args(8); break;
+            case Op::Point:
+                o << "point";
+                args(2);
+                break;
+            case Op::Line:
+                o << "line";
+                args(4);
+                break;
+            case Op::Rect:
+                o << "rect";
+                args(4);
+                break;
+            case Op::Solid:
+                o << "solid";
+                args(8);
+                break;
             case Op::Circle:
                 o << "circle " << number(op.v[0]) << " " << number(op.v[1]) << " " << number(op.v[2]) << " "
-                  << number(op.v[3]) << " " << op.segments << " " << int(op.toCentre) << " " << number(op.v[4]) << " "
-                  << number(op.v[5]);
+                  << number(op.v[3]) << " " << op.segments << " " << int(op.toCentre) << " "
+                  << number(op.v[4]) << " " << number(op.v[5]);
                 break;
             }
             o << "\n";
@@ -244,7 +269,8 @@ inline bool read(const std::string& path, const std::string& resDir, const std::
         return false;
     };
     lineNo = 1;
-    if (!std::getline(in, line) || line != "tamsk-frames " + std::to_string(kVersion)) return fail("not a version 1 frames file");
+    if (!std::getline(in, line) || line != "tamsk-frames " + std::to_string(kVersion))
+        return fail("not a version 1 frames file");
     Frame* f = nullptr;
     plat::Affine m;
     plat::Color4F c;
@@ -252,16 +278,19 @@ inline bool read(const std::string& path, const std::string& resDir, const std::
         ++lineNo;
         std::istringstream s(line);
         std::string word;
-        if (!(s >> word)) continue;
+        if (!(s >> word))
+            continue;
         if (word == "texture") {
             TextureRef t;
             size_t id = 0;
-            if (!(s >> id >> t.width >> t.height >> t.source) || id != rec.textures.size()) return fail("bad texture");
+            if (!(s >> id >> t.width >> t.height >> t.source) || id != rec.textures.size())
+                return fail("bad texture");
             std::string file;
             if (t.source.rfind("res:", 0) == 0) {
                 file = resDir + "/" + t.source.substr(4);
                 const std::vector<unsigned char> bytes = fileBytes(file);
-                t.texture.reset(bytes.empty() ? nullptr : plat::TextureCache::decode(bytes.data(), bytes.size(), file));
+                t.texture.reset(bytes.empty() ? nullptr
+                                              : plat::TextureCache::decode(bytes.data(), bytes.size(), file));
             } else if (t.source.rfind("raw:", 0) == 0 && t.width > 0 && t.height > 0 && t.width <= 8192 &&
                        t.height <= 8192) {
                 file = dir + "/" + t.source.substr(4);
@@ -279,8 +308,8 @@ inline bool read(const std::string& path, const std::string& resDir, const std::
         } else if (word == "frame") {
             rec.frames.emplace_back();
             f = &rec.frames.back();
-            if (!(s >> f->state >> f->width >> f->height) || f->width <= 0 || f->height <= 0 || f->width > 8192 ||
-                f->height > 8192)
+            if (!(s >> f->state >> f->width >> f->height) || f->width <= 0 || f->height <= 0 ||
+                f->width > 8192 || f->height > 8192)
                 return fail("bad frame");
             m = plat::Affine{};
             c = plat::Color4F{};
@@ -289,16 +318,19 @@ inline bool read(const std::string& path, const std::string& resDir, const std::
         } else if (word == "end") {
             f = nullptr;
         } else if (word == "m") {
-            if (!(s >> m.a >> m.b >> m.c >> m.d >> m.tx >> m.ty)) return fail("bad transform");
+            if (!(s >> m.a >> m.b >> m.c >> m.d >> m.tx >> m.ty))
+                return fail("bad transform");
         } else if (word == "c") {
-            if (!(s >> c.r >> c.g >> c.b >> c.a)) return fail("bad colour");
+            if (!(s >> c.r >> c.g >> c.b >> c.a))
+                return fail("bad colour");
         } else {
             Op op;
             op.m = m;
             op.colour = c;
             auto args = [&](int n) {
                 for (int i = 0; i < n; ++i)
-                    if (!(s >> op.v[i])) return false;
+                    if (!(s >> op.v[i]))
+                        return false;
                 return true;
             };
             bool ok = true;
@@ -329,21 +361,28 @@ inline bool read(const std::string& path, const std::string& resDir, const std::
             } else if (word == "circle") {
                 op.kind = Op::Circle;
                 int toCentre = 0;
-                ok = bool(s >> op.v[0] >> op.v[1] >> op.v[2] >> op.v[3] >> op.segments >> toCentre >> op.v[4] >> op.v[5]);
+                ok = bool(s >> op.v[0] >> op.v[1] >> op.v[2] >> op.v[3] >> op.segments >> toCentre >>
+                          op.v[4] >> op.v[5]);
                 op.toCentre = toCentre != 0;
             } else {
                 return fail("unknown record " + word);
             }
-            if (!ok) return fail("bad " + word);
+            if (!ok)
+                return fail("bad " + word);
             f->ops.push_back(op);
         }
     }
-    if (f) return fail("the last frame has no end");
+    if (f)
+        return fail("the last frame has no end");
     return true;
 }
 
 // Where the recording lives in the source tree.
-inline std::string framesDir(const std::string& sourceDir) { return sourceDir + "/bench/frames"; }
-inline std::string framesFile(const std::string& sourceDir) { return framesDir(sourceDir) + "/frames.txt"; }
+inline std::string framesDir(const std::string& sourceDir) {
+    return sourceDir + "/bench/frames";
+}
+inline std::string framesFile(const std::string& sourceDir) {
+    return framesDir(sourceDir) + "/frames.txt";
+}
 
 } // namespace tamsk_frames

@@ -30,7 +30,9 @@ namespace {
 using namespace Tamsk;
 using tamsk_test::GameRun;
 
-std::string sourceDir() { return TAMSK_SOURCE_DIR; }
+std::string sourceDir() {
+    return TAMSK_SOURCE_DIR;
+}
 
 struct SimdGuard {
     ~SimdGuard() {
@@ -46,9 +48,11 @@ std::vector<uint8_t> draw(const tamsk_frames::Recording& rec, const tamsk_frames
 }
 
 size_t firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    if (a.size() != b.size()) return 0;
+    if (a.size() != b.size())
+        return 0;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return i / 4;
+        if (a[i] != b[i])
+            return i / 4;
     return size_t(-1);
 }
 
@@ -71,13 +75,14 @@ TEST(RecordedFrames, EveryFrameIsTheSamePixelsOnEveryPathAndWithoutShortcuts) {
         const std::vector<uint8_t> reference = draw(rec, f);
         for (int level = best; level >= 0; --level)
             for (bool shortcuts : {true, false}) {
-                if (level == 0 && !shortcuts) continue;
+                if (level == 0 && !shortcuts)
+                    continue;
                 plat::SoftwareRenderer::setSimdLimit(level);
                 plat::SoftwareRenderer::setShortcuts(shortcuts);
                 const size_t at = firstDifference(reference, draw(rec, f));
-                EXPECT_EQ(at, size_t(-1)) << "level " << level << (shortcuts ? " with" : " without")
-                                          << " shortcuts differs at pixel " << at % size_t(f.width) << ", "
-                                          << at / size_t(f.width);
+                EXPECT_EQ(at, size_t(-1))
+                    << "level " << level << (shortcuts ? " with" : " without")
+                    << " shortcuts differs at pixel " << at % size_t(f.width) << ", " << at / size_t(f.width);
             }
     }
 }
@@ -85,9 +90,7 @@ TEST(RecordedFrames, EveryFrameIsTheSamePixelsOnEveryPathAndWithoutShortcuts) {
 TEST(RecordedFrames, ADamagedOrOutdatedFileIsRefusedWithTheLineAtFault) {
     const std::string dir = testing::TempDir();
     const std::string path = dir + "/frames_damaged.txt";
-    {
-        std::ofstream(dir + "/tiny.raw", std::ios::binary).write("\x10\x20\x30\xff", 4);
-    }
+    { std::ofstream(dir + "/tiny.raw", std::ios::binary).write("\x10\x20\x30\xff", 4); }
     const std::string good = "tamsk-frames 1\ntexture 0 1 1 raw:tiny.raw\nframe menu 8 4\n"
                              "q 0 0 4 0 0 ffffffff 0 0 0 1 ffffffff 8 4 1 0 ffffffff 8 0 1 1 ffffffff\n"
                              "c 1 0 0 0.5\nsolid 0 0 2 2 0 1 0 1\nline 0 0 3 3\nend\n";
@@ -102,7 +105,8 @@ TEST(RecordedFrames, ADamagedOrOutdatedFileIsRefusedWithTheLineAtFault) {
         {"another version", "tamsk-frames 2\n" + good.substr(good.find('\n') + 1), false, ":1:"},
         {"a missing picture", "tamsk-frames 1\ntexture 0 1 1 raw:none.raw\n", false, ":2:"},
         {"a picture of another size", "tamsk-frames 1\ntexture 0 2 1 raw:tiny.raw\n", false, ":2:"},
-        {"a quad naming no picture", "tamsk-frames 1\nframe a 8 4\nq 3 0 0 0 0 ffffffff\nend\n", false, ":3:"},
+        {"a quad naming no picture", "tamsk-frames 1\nframe a 8 4\nq 3 0 0 0 0 ffffffff\nend\n", false,
+         ":3:"},
         {"a cut quad", good.substr(0, good.find("8 0 1 1")) + "\nend\n", false, ":4:"},
         {"a drawing outside a frame", "tamsk-frames 1\nline 0 0 1 1\n", false, ":2:"},
         {"a frame of no size", "tamsk-frames 1\nframe a 0 4\nend\n", false, ":2:"},
@@ -135,7 +139,8 @@ namespace {
 
 uint64_t pixelHash(const plat::Texture2D& t) {
     uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : t.pixels()) h = (h ^ b) * 1099511628211ull;
+    for (uint8_t b : t.pixels())
+        h = (h ^ b) * 1099511628211ull;
     return h ^ (uint64_t(t.getPixelsWide()) << 32 | uint32_t(t.getPixelsHigh()));
 }
 
@@ -149,7 +154,8 @@ std::map<uint64_t, std::string> picturesByPixels(const std::string& res) {
             char line[512];
             while (std::fgets(line, sizeof line, ls)) {
                 std::string n(line);
-                while (!n.empty() && (n.back() == '\n' || n.back() == '\r')) n.pop_back();
+                while (!n.empty() && (n.back() == '\n' || n.back() == '\r'))
+                    n.pop_back();
                 names.push_back(n);
             }
             pclose(ls);
@@ -158,9 +164,11 @@ std::map<uint64_t, std::string> picturesByPixels(const std::string& res) {
             const std::vector<unsigned char> b = tamsk_frames::fileBytes(dir + "/" + n);
             const bool png = b.size() > 8 && b[0] == 0x89 && b[1] == 'P';
             const bool jpeg = b.size() > 3 && b[0] == 0xFF && b[1] == 0xD8;
-            if (!png && !jpeg) continue;
+            if (!png && !jpeg)
+                continue;
             plat::Texture2D* t = plat::TextureCache::decode(b.data(), b.size(), n);
-            if (!t) continue;
+            if (!t)
+                continue;
             out[pixelHash(*t)] = std::string(folder) + "/" + n;
             t->release();
         }
@@ -191,9 +199,11 @@ void recordAt(int width, int height, tamsk_frames::Recording& rec,
         tamsk_frames::Frame f = recorder.frame;
         f.state = name;
         std::vector<int> named;
-        for (const plat::Texture2D* t : recorder.textures) named.push_back(nameTexture(*t));
+        for (const plat::Texture2D* t : recorder.textures)
+            named.push_back(nameTexture(*t));
         for (tamsk_frames::Op& op : f.ops)
-            if (op.kind == tamsk_frames::Op::Quad) op.texture = named[size_t(op.texture)];
+            if (op.kind == tamsk_frames::Op::Quad)
+                op.texture = named[size_t(op.texture)];
         rec.frames.push_back(std::move(f));
     };
 
@@ -217,7 +227,8 @@ void recordAt(int width, int height, tamsk_frames::Recording& rec,
     auto* select = static_cast<ST_SelectLv*>(GameRun::states()->getGameState(GAME_STATE_SELECTLV));
     const bool wasPicked = select->getSelectedLevel() == 0;
     tapBlock(ST_SelectLv::FORM, 13, 4);
-    if (!wasPicked) tapBlock(ST_SelectLv::FORM, ST_SelectLv::ITEM_START + 9, 4);
+    if (!wasPicked)
+        tapBlock(ST_SelectLv::FORM, ST_SelectLv::ITEM_START + 9, 4);
     ASSERT_TRUE(run.stepUntilState(GAME_STATE_UI, 120));
     run.step(20);
     tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_WEAPON_SHOP, 30);
@@ -241,7 +252,8 @@ void recordAt(int width, int height, tamsk_frames::Recording& rec,
     // The stick held over to the right and up.
     const G_Rect* base = GameRun::block(ST_Running::HUD_FORM, 10);
     ASSERT_TRUE(base);
-    const float cx = base->getRectL() + base->getRectW() / 2.0f, cy = base->getRectT() + base->getRectH() / 2.0f;
+    const float cx = base->getRectL() + base->getRectW() / 2.0f,
+                cy = base->getRectT() + base->getRectH() / 2.0f;
     run.touch(TAMSK_TOUCH_BEGAN, 1, cx * sx, cy * sy);
     run.step(1);
     run.touch(TAMSK_TOUCH_MOVED, 1, (cx + 30) * sx, (cy - 20) * sy);
@@ -253,8 +265,10 @@ void recordAt(int width, int height, tamsk_frames::Recording& rec,
     // The level won as the game ends one, without the shooting (the campaign test plays that).
     // The input so far as a tamsk-run script (TAMSK_RECORD_SCRIPTS=<folder>), to replay the route.
     if (const char* dir = std::getenv("TAMSK_RECORD_SCRIPTS")) {
-        std::ofstream out(std::string(dir) + "/route_" + std::to_string(width) + "x" + std::to_string(height) + ".txt");
-        for (const headless::ScriptEvent& e : run.script) out << headless::formatEvent(e, e.frame) << "\n";
+        std::ofstream out(std::string(dir) + "/route_" + std::to_string(width) + "x" +
+                          std::to_string(height) + ".txt");
+        for (const headless::ScriptEvent& e : run.script)
+            out << headless::formatEvent(e, e.frame) << "\n";
         out << "# " << run.frame() << " frames\n";
     }
     play->passPending = true;
@@ -267,7 +281,8 @@ void recordAt(int width, int height, tamsk_frames::Recording& rec,
 } // namespace
 
 TEST(RecordedFrames, Record) {
-    if (!std::getenv("TAMSK_RECORD_FRAMES")) GTEST_SKIP() << "set TAMSK_RECORD_FRAMES=1 to record bench/frames again";
+    if (!std::getenv("TAMSK_RECORD_FRAMES"))
+        GTEST_SKIP() << "set TAMSK_RECORD_FRAMES=1 to record bench/frames again";
     tamsk_frames::Recording rec;
     const std::string dir = tamsk_frames::framesDir(sourceDir());
     std::map<uint64_t, std::string> pictures = picturesByPixels(tamsk_test::shippedResources());
@@ -291,7 +306,8 @@ TEST(RecordedFrames, Record) {
                 .write(reinterpret_cast<const char*>(t.data()), std::streamsize(t.pixels().size()));
         }
         auto known = bySource.find(ref.source);
-        if (known != bySource.end()) return known->second;
+        if (known != bySource.end())
+            return known->second;
         const int id = int(rec.textures.size());
         bySource[ref.source] = id;
         rec.textures.push_back(std::move(ref));
@@ -299,12 +315,14 @@ TEST(RecordedFrames, Record) {
     };
     for (const auto& size : std::vector<std::pair<int, int>>{{800, 480}, {1280, 720}, {1920, 1080}}) {
         recordAt(size.first, size.second, rec, nameTexture);
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
     }
     std::ofstream(tamsk_frames::framesFile(sourceDir())) << tamsk_frames::write(rec);
     tamsk_frames::Recording back;
     std::string why;
-    ASSERT_TRUE(tamsk_frames::read(tamsk_frames::framesFile(sourceDir()), tamsk_test::shippedResources(), dir, back, why))
+    ASSERT_TRUE(tamsk_frames::read(tamsk_frames::framesFile(sourceDir()), tamsk_test::shippedResources(), dir,
+                                   back, why))
         << why;
     EXPECT_EQ(back.frames.size(), rec.frames.size());
 }

@@ -513,7 +513,7 @@ void BM_RecordedFrames(benchmark::State& state) {
     // TAMSK_BENCH_OURS_ONLY=1 times the software renderer alone (quicker, when working on it).
     const bool oursOnly = std::getenv("TAMSK_BENCH_OURS_ONLY") != nullptr;
     const int rounds =
-        std::getenv("TAMSK_BENCH_ROUNDS") ? std::max(3, std::atoi(std::getenv("TAMSK_BENCH_ROUNDS"))) : 15;
+        std::getenv("TAMSK_BENCH_ROUNDS") ? std::max(3, std::atoi(std::getenv("TAMSK_BENCH_ROUNDS"))) : 21;
     for (auto _ : state) {
         // Round by round, each frame through every renderer in turn: all see the same load.
         for (int round = -2; round < rounds; ++round)

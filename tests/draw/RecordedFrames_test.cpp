@@ -63,7 +63,8 @@ TEST(RecordedFrames, EveryFrameIsTheSamePixelsOnEveryPathAndWithoutShortcuts) {
     std::string why;
     ASSERT_TRUE(tamsk_frames::read(tamsk_frames::framesFile(sourceDir()), tamsk_test::shippedResources(),
                                    tamsk_frames::framesDir(sourceDir()), rec, why))
-        << why;
+        << why << "\n(after a change of the game's pictures, record the frames again: TAMSK_RECORD_FRAMES=1 "
+                  "build/release/tamsk_tests --gtest_filter='RecordedFrames.Record')";
     ASSERT_GE(rec.frames.size(), 24u);
     SimdGuard guard;
     const int best = plat::SoftwareRenderer::setSimdLimit(2);

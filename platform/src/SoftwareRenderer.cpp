@@ -54,23 +54,38 @@ struct Interval {
     int begin, end;
 };
 
-// Adds [b, e) to a row's sorted, separate stretches, joining what touches it.
-void cover(std::vector<Interval>& row, int b, int e) {
+// What later draws hide of one framebuffer row: sorted, separate stretches, held in place so that
+// the rows lie side by side (the passes walk them row after row, and a frame's first walk finds
+// them in memory one after the other). A full row takes no more: hiding less is always safe.
+struct CoverRow {
+    static constexpr int kMost = 15;
+    int n = 0;
+    Interval iv[kMost];
+    const Interval* begin() const { return iv; }
+    const Interval* end() const { return iv + n; }
+};
+
+// Adds [b, e) to a row's stretches, joining what touches it.
+void cover(CoverRow& row, int b, int e) {
     if (b >= e) return;
-    size_t i = 0;
-    while (i < row.size() && row[i].end < b) ++i;
-    size_t k = i;
-    while (k < row.size() && row[k].begin <= e) {
-        b = std::min(b, row[k].begin);
-        e = std::max(e, row[k].end);
+    int i = 0;
+    while (i < row.n && row.iv[i].end < b) ++i;
+    int k = i;
+    while (k < row.n && row.iv[k].begin <= e) {
+        b = std::min(b, row.iv[k].begin);
+        e = std::max(e, row.iv[k].end);
         ++k;
     }
     if (k == i) {
-        row.insert(row.begin() + static_cast<std::ptrdiff_t>(i), Interval{b, e});
+        if (row.n == CoverRow::kMost) return;
+        std::memmove(row.iv + i + 1, row.iv + i, static_cast<size_t>(row.n - i) * sizeof(Interval));
+        row.iv[i] = Interval{b, e};
+        ++row.n;
         return;
     }
-    row[i] = Interval{b, e};
-    row.erase(row.begin() + static_cast<std::ptrdiff_t>(i) + 1, row.begin() + static_cast<std::ptrdiff_t>(k));
+    row.iv[i] = Interval{b, e};
+    std::memmove(row.iv + i + 1, row.iv + k, static_cast<size_t>(row.n - k) * sizeof(Interval));
+    row.n -= k - i - 1;
 }
 
 // Calls each(first, last, r0, r1) for every stretch [first, last) of texels within [lo, hi) that
@@ -92,7 +107,7 @@ inline void eachOverlap(const Run* r0, int n0, const Run* r1, int n1, int lo, in
 
 // The stretches of [a, b) that no interval of a row's covers: how many (2 for two or more), and
 // the first of them.
-inline int shownStretch(const std::vector<Interval>& row, int a, int b, int& from, int& to) {
+inline int shownStretch(const CoverRow& row, int a, int b, int& from, int& to) {
     int x = a, shown = 0;
     for (const Interval& c : row) {
         if (c.end <= x) continue;
@@ -183,7 +198,7 @@ struct SoftwareRenderer::Queue {
     std::vector<RowSpan> openSpans[kWideRuns]; // of wide runs not yet closed
     std::vector<Draw> draws;
     std::vector<Part> parts;
-    std::vector<std::vector<Interval>> covered; // per framebuffer row, what later draws hide
+    std::vector<CoverRow> covered; // per framebuffer row, what later draws hide
     struct Flat {
         int begin, end; // columns
         bool solid;     // else clear: nothing to draw
@@ -383,7 +398,7 @@ void SoftwareRenderer::flush() {
         return;
     }
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
-    for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].clear();
+    for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].n = 0;
     Q.parts.clear();
     Q.spans.clear();
     Q.flatsFor = Q.opaqueFor = Queue::Key{};
@@ -461,7 +476,7 @@ void SoftwareRenderer::flush() {
     // the span's start (drawing a pixel early that a later draw hides, or one the draw itself
     // fills or leaves, is harmless) and join parts that then meet.
     auto addParts = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
-        const std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
+        const CoverRow& row = Q.covered[static_cast<size_t>(j)];
         const size_t rowFirst = Q.parts.size();
         auto emit = [&](int from, int to) TAMSK_INLINE {
             if (from >= to) return;
@@ -515,7 +530,7 @@ void SoftwareRenderer::flush() {
 
     // The columns of span [a, b) on row j whose texels are all opaque, added to what is hidden.
     auto hide = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
-        std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
+        CoverRow& row = Q.covered[static_cast<size_t>(j)];
         int y0, y1;
         uint32_t fy;
         d.tex.rowsAt(t, y0, y1, fy);

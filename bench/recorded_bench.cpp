@@ -512,6 +512,7 @@ void BM_RecordedFrames(benchmark::State& state) {
     }
     // TAMSK_BENCH_OURS_ONLY=1 times the software renderer alone (quicker, when working on it).
     const bool oursOnly = std::getenv("TAMSK_BENCH_OURS_ONLY") != nullptr;
+    const bool cold = std::getenv("TAMSK_BENCH_COLD") != nullptr;
     const int rounds =
         std::getenv("TAMSK_BENCH_ROUNDS") ? std::max(3, std::atoi(std::getenv("TAMSK_BENCH_ROUNDS"))) : 21;
     for (auto _ : state) {
@@ -524,8 +525,13 @@ void BM_RecordedFrames(benchmark::State& state) {
                 benchmark::DoNotOptimize(row.ours->pixels());
                 const double a = ms(t0);
                 if (oursOnly) {
-                    if (round >= 0)
-                        row.tOurs.t.push_back(a);
+                    if (round >= 0) row.tOurs.t.push_back(a);
+                    // TAMSK_BENCH_COLD=1: the caches emptied between frames, as the peers leave them.
+                    if (cold) {
+                        static std::vector<uint8_t> junk(size_t(64) << 20, 1);
+                        for (size_t k = 0; k < junk.size(); k += 64) junk[k] = uint8_t(junk[k] + 1);
+                        benchmark::DoNotOptimize(junk.data());
+                    }
                     continue;
                 }
 #if defined(TAMSK_BENCH_CAIRO)

@@ -232,6 +232,8 @@ TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* out, int b
     for (int blk = blockBegin; blk < blockEnd; ++blk, t += 4) {
         const int i = blk * 8;
         const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
+        // The texels a few blocks on: a row of a picture not drawn lately comes from memory.
+        _mm_prefetch(reinterpret_cast<const char*>(src + static_cast<size_t>(b4[0]) * 4 + 512), _MM_HINT_T0);
         __m256i a, b;
         if (AllBase || b4[2] == 1) {
             // The left texels from one run of eight, the right ones from another (the same run

@@ -6,6 +6,10 @@
 // framebuffer is timed among them as the floor. Prints one table: per screen and size the ms
 // (min and median), ours over each peer and over memcpy (medians), and the share of pixels each
 // peer draws within 16 per channel of ours. The heavy synthetic frame of BenchFrame is a row too.
+// Knobs (environment): TAMSK_BENCH_ROUNDS (21), TAMSK_BENCH_FRAME=<part of a row's name>,
+// TAMSK_BENCH_OURS_ONLY=1, TAMSK_BENCH_COLD=1 (with OURS_ONLY), TAMSK_BENCH_PIXELS=1 (the pixels
+// covered and worked out), TAMSK_BENCH_PNG=<folder> (each renderer's pictures).
+// The recording: tests/draw/RecordedFrames_test.cpp makes it again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <type_traits>
@@ -184,7 +185,7 @@ protected:
         int best = -1;
         for (int w = h->getWeaponNum() - 1; w > h->curWeapon && best < 0; --w)
             if (!h->weaponOwned[w] && h->money - reserve >= h->getWeaponData(w, 7)) best = w;
-        if (best >= 0) buyWeapon(best, level);
+        if (best >= 0 && buyGear) buyWeapon(best, level);
         for (int i = 0; i < packs; ++i) {
             const int bullets = h->bullets;
             run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_BUY_BULLETS);
@@ -338,21 +339,37 @@ protected:
         return enemy->isPointInCol(mx, my) && actorAt(G_GameData::getShared()->getObjMgr(), mx, my) == enemy;
     }
 
+    // How a level went for the bot.
+    struct Outcome {
+        bool passed = false;
+        int frames = 0;    // from the start of play to the pass window, or to the end
+        int healthLeft = 0;
+        int packsUsed = 0;
+        std::string why;   // why it was not won
+    };
+
     // Plays the level until its pass window opens: scope on the nearest reachable head, steer the
-    // last stretch with the stick, pull the trigger when the head is under the crosshair.
-    void winLevel(int level) {
-        SCOPED_TRACE("level " + std::to_string(level + 1));
+    // last stretch with the stick, pull the trigger when the head is under the crosshair. Stops
+    // at the failure window, a worn-out weapon or the time limit (with a second of slack).
+    Outcome playLevel(int level) {
+        Outcome out;
         G_HeroData* h = hero();
         ST_Running* p = play();
         const int limit = h->getLevelData(level, 2);
-        const int budget = (limit > 0 ? limit : 300) * 30 + 60;
+        const int budget = (limit > 0 ? limit : 300 * 30) + 60; // the table holds frames
         const G_Rect* base = GameRun::block(ST_Running::HUD_FORM, 10);
         const G_Rect* knob = GameRun::block(ST_Running::HUD_FORM, 11);
-        ASSERT_TRUE(base && knob);
+        if (!base || !knob) {
+            out.why = "no stick on the HUD";
+            return out;
+        }
         const float cx = base->getRectL() + base->getRectW() / 2.0f, cy = base->getRectT() + base->getRectH() / 2.0f;
         const float reach = base->getRectH() / 2.0f + knob->getRectH() / 2.0f;
         float fireX = 0, fireY = 0;
-        ASSERT_TRUE(freePoint(410, 790, 250, 470, &fireX, &fireY)) << "the trigger zone is all buttons";
+        if (!freePoint(410, 790, 250, 470, &fireX, &fireY)) {
+            out.why = "the trigger zone is all buttons";
+            return out;
+        }
         bool steering = false;
         const auto releaseStick = [&] {
             if (steering) touch(TAMSK_TOUCH_ENDED, 1, cx, cy);
@@ -360,23 +377,36 @@ protected:
         };
         int idle = 0;
         const int start = run->frame();
+        const int packs = h->bloodPacks;
+        const auto finish = [&](const std::string& why) {
+            releaseStick();
+            out.frames = run->frame() - start;
+            out.healthLeft = h->heroHp;
+            out.packsUsed = packs - h->bloodPacks;
+            out.why = why;
+            return out;
+        };
         moneyBeforePass = h->money;
         while (!popupOpen(G_PlayLinks::POPUP_PASS)) {
-            ASSERT_LT(run->frame() - start, budget) << "not won in time; kills " << h->kills << " of "
-                                                    << h->getLevelData(level, 1);
-            ASSERT_FALSE(popupOpen(G_PlayLinks::POPUP_OVER)) << "the level was lost; health " << h->heroHp;
-            ASSERT_FALSE(popupOpen(G_PlayLinks::POPUP_REPAIR)) << "the weapon wore out inside the level";
+            if (run->frame() - start >= budget)
+                return finish("not won in time; kills " + std::to_string(h->kills) + " of " +
+                              std::to_string(h->getLevelData(level, 1)));
+            if (popupOpen(G_PlayLinks::POPUP_OVER))
+                return finish("the level was lost; health " + std::to_string(h->heroHp) + ", kills " +
+                              std::to_string(h->kills) + " of " + std::to_string(h->getLevelData(level, 1)));
+            if (popupOpen(G_PlayLinks::POPUP_REPAIR)) return finish("the weapon wore out inside the level");
             moneyBeforePass = h->money;
             G_MapAndObj* m = p->getMapLayer();
-            ASSERT_TRUE(m);
+            if (!m) return finish("no map layer");
             const float fromX = m->isMagnifier() ? m->getTargetX() : 400;
             const float fromY = m->isMagnifier() ? m->getTargetY() : 240;
             const Aim aim = pickTarget(fromX, fromY);
             if (!aim.enemy || p->levelEnded) {
                 releaseStick();
                 run->step(1);
-                ASSERT_LT(++idle, 30 * 30) << "no enemy to shoot at for 30 seconds; kills " << h->kills << "\n"
-                                           << describeActors();
+                if (++idle >= 30 * 30)
+                    return finish("no enemy to shoot at for 30 seconds; kills " + std::to_string(h->kills) + "\n" +
+                                  describeActors());
                 continue;
             }
             idle = 0;
@@ -387,7 +417,7 @@ protected:
                 } else {
                     run->tap(aim.x, aim.y, 0);
                 }
-                ASSERT_TRUE(m->isMagnifier()) << "a tap on the map did not scope in";
+                if (!m->isMagnifier()) return finish("a tap on the map did not scope in");
                 ++scopeIns;
                 continue;
             }
@@ -420,10 +450,41 @@ protected:
             ++stickFrames;
             run->step(1);
         }
-        releaseStick();
+        out.passed = true;
+        return finish("");
+    }
+
+    void winLevel(int level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        const Outcome o = playLevel(level);
+        ASSERT_TRUE(o.passed) << o.why;
+    }
+
+    // A fresh game with a record that has levels 1 .. level passed and the given gear, at the
+    // level's armory.
+    void startAt(int level, int weapon, int armour) {
+        if (run) run->host->shutdown();
+        run = std::make_unique<GameRun>();
+        ASSERT_TRUE(run->start());
+        plat::Director::instance().setRenderer(std::make_unique<plat::Renderer>());
+        reachMenu();
+        if (HasFatalFailure()) return;
+        G_HeroData* h = hero();
+        for (int l = 0; l < h->getLevelNum(); ++l) h->levelStars[size_t(l)] = l < level ? 3 : l == level ? 0 : -1;
+        h->weaponOwned[size_t(weapon)] = true;
+        h->weaponDurability[size_t(weapon)] = h->getWeaponData(weapon, 5);
+        h->curWeapon = weapon;
+        h->armourOwned[size_t(armour)] = true;
+        h->armourDurability[size_t(armour)] = h->getArmourData(armour, 1);
+        h->curArmour = armour;
+        h->money = 1000000;
+        buyGear = false;
+        run->tapButton(state<ST_MainMenu>(GAME_STATE_MAINMENU)->getButton(ST_MainMenu::BUTTON_START), "campaign");
+        enterLevel(level);
     }
 
     std::unique_ptr<GameRun> run;
+    bool buyGear = true;
     int moneyBeforePass = 0;
     int shots = 0;
     int purchases = 0;
@@ -474,6 +535,36 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     std::printf("campaign: %d frames, %d shots, %d times scoped in, %d frames on the stick, %d weapons bought, "
                 "weapon %d, %d coins left\n",
                 run->frame(), shots, scopeIns, stickFrames, purchases, h->curWeapon, h->money);
+}
+
+// Tuning aid: TAMSK_SWEEP="levels/weapons/armours" (comma lists, counted from 1 for levels, 0 for gear).
+TEST_F(Campaign, DISABLED_Sweep) {
+    const char* env = std::getenv("TAMSK_SWEEP");
+    if (!env) GTEST_SKIP();
+    auto list = [](std::string t) {
+        std::vector<int> v;
+        size_t at = 0;
+        while (at < t.size()) {
+            size_t c = t.find(',', at);
+            if (c == std::string::npos) c = t.size();
+            v.push_back(std::stoi(t.substr(at, c - at)));
+            at = c + 1;
+        }
+        return v;
+    };
+    std::string e(env);
+    const size_t s1 = e.find('/'), s2 = e.find('/', s1 + 1);
+    for (int l : list(e.substr(0, s1)))
+        for (int w : list(e.substr(s1 + 1, s2 - s1 - 1)))
+            for (int a : list(e.substr(s2 + 1))) {
+                startAt(l - 1, w, a);
+                if (HasFatalFailure()) return;
+                const Outcome o = playLevel(l - 1);
+                const int limit = hero()->getLevelData(l - 1, 2);
+                std::printf("level %2d weapon %d armour %d: %s %5d frames (limit %5d) hp %5d packs %d kills %d %s\n", l, w, a,
+                            o.passed ? "WON " : "lost", o.frames, limit, o.healthLeft,
+                            o.packsUsed, hero()->kills, o.passed ? "" : o.why.substr(0, 60).c_str());
+            }
 }
 
 } // namespace

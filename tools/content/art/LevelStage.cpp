@@ -223,7 +223,7 @@ struct EnemyStats {
 EnemyStats enemyStats(int level, bool challenge) {
     EnemyStats s;
     s.health = 60 + 30 * level + (challenge ? 20 : 0);
-    s.attack = 100 + 120 * level;
+    s.attack = 100 + 120 * level + 14 * level * level;
     s.interval = std::max(1, 5 - (level + 1) / 3 - (challenge ? 1 : 0));
     return s;
 }

@@ -30,6 +30,7 @@
 #include "Classes/States/ST_UI.h"
 #include "Classes/UI/UI_Common.h"
 #include "plat/Director.h"
+#include "tests/content/BalanceModel.h"
 #include "tests/scenario/GameRun.h"
 
 namespace {
@@ -165,8 +166,9 @@ protected:
         EXPECT_GT(hero()->money, money) << "the first day's reward was not paid";
     }
 
-    // The armory before level `level`: repairs, cartridges for the level, and the best weapon the
-    // savings buy while keeping the cartridges of this level and the next paid for.
+    // The armory before level `level`: repairs, the weapon and armour the balance model holds in
+    // this level (bought in the shops), blood packs back to the starting three, and cartridges for
+    // the level and the next.
     void shop(int level) {
         G_HeroData* h = hero();
         const auto cartridges = [&](int l) {
@@ -179,19 +181,46 @@ protected:
                 << "the repair button did not repair the weapon before level " << level + 1;
             EXPECT_LT(h->money, money) << "the repair was free";
         }
+        if (h->armourDurability[size_t(h->curArmour)] < h->getArmourData(h->curArmour, 1)) {
+            run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_REPAIR_ARMOUR);
+            EXPECT_EQ(h->armourDurability[size_t(h->curArmour)], h->getArmourData(h->curArmour, 1))
+                << "the repair button did not repair the armour before level " << level + 1;
+        }
+        if (buyGear) {
+            const tamsk_test::Gear want = plan.gear[size_t(level)];
+            if (want.weapon != h->curWeapon) buyWeapon(want.weapon, level);
+            if (HasFatalFailure()) return;
+            if (want.armour != h->curArmour) buyArmour(want.armour, level);
+            if (HasFatalFailure()) return;
+            while (h->bloodPacks < 3) {
+                const int packs = h->bloodPacks;
+                run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_BUY_BLOOD);
+                ASSERT_EQ(h->bloodPacks, packs + 1) << "could not buy a blood pack before level " << level + 1
+                                                    << " with " << h->money;
+            }
+        }
         const int want = cartridges(level) + cartridges(level + 1);
         const int packs = std::max(0, want - h->bullets + ST_UI::BULLET_BATCH - 1) / ST_UI::BULLET_BATCH;
-        const int reserve = packs * ST_UI::BULLET_PRICE;
-        int best = -1;
-        for (int w = h->getWeaponNum() - 1; w > h->curWeapon && best < 0; --w)
-            if (!h->weaponOwned[w] && h->money - reserve >= h->getWeaponData(w, 7)) best = w;
-        if (best >= 0 && buyGear) buyWeapon(best, level);
         for (int i = 0; i < packs; ++i) {
             const int bullets = h->bullets;
             run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_BUY_BULLETS);
             ASSERT_EQ(h->bullets, bullets + ST_UI::BULLET_BATCH)
                 << "could not buy cartridges before level " << level + 1 << " with " << h->money;
         }
+    }
+
+    void buyArmour(int armour, int level) {
+        SCOPED_TRACE("buying armour " + std::to_string(armour) + " before level " + std::to_string(level + 1));
+        G_HeroData* h = hero();
+        ASSERT_TRUE(run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_ARMOUR_SHOP, 20));
+        const int money = h->money;
+        ASSERT_TRUE(run->tapBlock(Popup_Armour::FORM, 16 + armour));
+        EXPECT_TRUE(h->armourOwned[size_t(armour)]) << "the buy button did not buy it with " << money;
+        EXPECT_EQ(h->money, money - h->getArmourData(armour, 2));
+        ASSERT_TRUE(run->tapBlock(Popup_Armour::FORM, 16 + armour));
+        EXPECT_EQ(h->curArmour, armour) << "the button of an owned armour did not put it on";
+        ASSERT_TRUE(run->tapBlock(UI_Common::FORM, UI_Common::BLOCK_BACK, 20));
+        ++purchases;
     }
 
     void buyWeapon(int weapon, int level) {
@@ -484,6 +513,7 @@ protected:
     }
 
     std::unique_ptr<GameRun> run;
+    tamsk_test::CampaignPlan plan; // the gear of each level, as the balance model buys it
     bool buyGear = true;
     int moneyBeforePass = 0;
     int shots = 0;
@@ -500,6 +530,8 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     ASSERT_EQ(levels, ST_SelectLv::MAX_LEVELS);
     EXPECT_EQ(h->levelStars[0], 0) << "the first level is not open to a new player";
     for (int l = 1; l < levels; ++l) EXPECT_EQ(h->levelStars[size_t(l)], -1) << "level " << l + 1 << " open at once";
+    plan = tamsk_test::planCampaign(h);
+    ASSERT_FALSE(plan.broke) << "the balance model cannot pay its way";
     run->tapButton(state<ST_MainMenu>(GAME_STATE_MAINMENU)->getButton(ST_MainMenu::BUTTON_START), "campaign");
     for (int level = 0; level < levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level + 1));
@@ -535,6 +567,20 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     std::printf("campaign: %d frames, %d shots, %d times scoped in, %d frames on the stick, %d weapons bought, "
                 "weapon %d, %d coins left\n",
                 run->frame(), shots, scopeIns, stickFrames, purchases, h->curWeapon, h->money);
+}
+
+// The curve's other end: with the starting rifle and vest (and three packs) the bot loses every
+// level from FIRST_LEVEL_BEYOND_THE_RIFLE on, where the gear the model buys wins.
+TEST_F(Campaign, TheStartingRifleAndVestLoseTheLastLevels) {
+    for (int level = tamsk_test::FIRST_LEVEL_BEYOND_THE_RIFLE - 1; level < hero()->getLevelNum(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        startAt(level, 0, 0);
+        if (HasFatalFailure()) return;
+        const Outcome o = playLevel(level);
+        EXPECT_FALSE(o.passed) << "won in " << o.frames << " frames with " << o.healthLeft << " health left";
+        std::printf("level %d with the rifle and vest: %s after %d frames, %d of %d kills\n", level + 1,
+                    o.passed ? "won" : "lost", o.frames, hero()->kills, hero()->getLevelData(level, 1));
+    }
 }
 
 // Tuning aid: TAMSK_SWEEP="levels/weapons/armours" (comma lists, counted from 1 for levels, 0 for gear).

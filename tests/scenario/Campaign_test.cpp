@@ -517,6 +517,7 @@ protected:
         h->armourDurability[size_t(armour)] = h->getArmourData(armour, 1);
         h->curArmour = armour;
         h->money = 1000000;
+        h->saveRecord();
         buyGear = false;
         run->tapButton(state<ST_MainMenu>(GAME_STATE_MAINMENU)->getButton(ST_MainMenu::BUTTON_START), "campaign");
         enterLevel(level);

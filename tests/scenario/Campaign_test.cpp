@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <type_traits>
 
 #include "Classes/Actors/XObject.h"
@@ -383,6 +385,8 @@ protected:
         int frames = 0;    // from the start of play to the pass window, or to the end
         int healthLeft = 0;
         int packsUsed = 0;
+        std::set<int> enemiesShot;      // actor ids of the enemies killed at least once
+        std::map<int, int> awakeFrames; // frames each enemy stood awake, by actor id
         std::string why;   // why it was not won
     };
 
@@ -435,6 +439,12 @@ protected:
             if (popupOpen(G_PlayLinks::POPUP_REPAIR)) return finish("the weapon wore out inside the level");
             // The pass is paid in the frame it is decided, before its window opens.
             if (!p->levelEnded) moneyBeforePass = h->money;
+            C_ObjMgr* objs = G_GameData::getShared()->getObjMgr();
+            for (int i = 0; i < objs->getObjCount(); ++i) {
+                XObject* o = objs->getObjectByListID(unsigned(i));
+                if (o && o->getActorType() == ACTOR_ENEMY && !o->isDead() && !o->checkFlag(OBJ_INIT))
+                    ++out.awakeFrames[o->getActorId()];
+            }
             G_MapAndObj* m = p->getMapLayer();
             if (!m) return finish("no map layer");
             const float fromX = m->isMagnifier() ? m->getTargetX() : 400;
@@ -470,6 +480,7 @@ protected:
                 touch(TAMSK_TOUCH_BEGAN, 2, fireX, fireY);
                 run->step(1);
                 touch(TAMSK_TOUCH_ENDED, 2, fireX, fireY);
+                if (aim.enemy->isDead()) out.enemiesShot.insert(aim.enemy->getActorId());
                 ++shots;
                 EXPECT_EQ(h->bullets, bullets - 1) << "the trigger did not fire";
                 continue;
@@ -495,8 +506,16 @@ protected:
 
     void winLevel(int level) {
         SCOPED_TRACE("level " + std::to_string(level + 1));
+        const int packs = hero()->bloodPacks;
         const Outcome o = playLevel(level);
         ASSERT_TRUE(o.passed) << o.why;
+        std::printf("level %2d: weapon %d, armour %d, %4d frames, %5d health and %d of %d packs left, %6d coins\n",
+                    level + 1, hero()->curWeapon, hero()->curArmour, o.frames, o.healthLeft, packs - o.packsUsed,
+                    packs, hero()->money);
+        // An enemy no head shot reaches would stand there for good while the others are recycled.
+        for (const auto& [id, frames] : o.awakeFrames)
+            EXPECT_TRUE(frames < 300 || o.enemiesShot.count(id)) << "enemy " << id << " stood " << frames
+                                                                  << " frames out of reach of a head shot";
     }
 
     // A fresh game with a record that has levels 1 .. level passed and the given gear, at the

@@ -608,8 +608,11 @@ TEST_F(Campaign, TheStartingRifleAndVestLoseTheLastLevels) {
         if (HasFatalFailure()) return;
         const Outcome o = playLevel(level);
         EXPECT_FALSE(o.passed) << "won in " << o.frames << " frames with " << o.healthLeft << " health left";
-        std::printf("level %d with the rifle and vest: %s after %d frames, %d of %d kills\n", level + 1,
-                    o.passed ? "won" : "lost", o.frames, hero()->kills, hero()->getLevelData(level, 1));
+        std::printf("level %d with the rifle and vest: %s after %d frames, %d of %d kills, %d packs used (%s)\n",
+                    level + 1, o.passed ? "won" : "lost", o.frames, hero()->kills, hero()->getLevelData(level, 1),
+                    o.packsUsed, o.why.c_str());
+        // Lost to the enemies' fire, not to a stray shot at a hostage.
+        EXPECT_LE(hero()->heroHp, 0) << o.why;
     }
 }
 

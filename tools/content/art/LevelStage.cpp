@@ -226,7 +226,9 @@ struct EnemyStats {
 EnemyStats enemyStats(int level, bool challenge) {
     EnemyStats s;
     s.health = 60 + 30 * level + (challenge ? 20 : 0);
-    s.attack = 100 + 120 * level + 14 * level * level;
+    // Capped so that a hit through the vest (60 %) stays below the quarter of health at which a
+    // blood pack is used: with packs left, no single shot kills.
+    s.attack = std::min(3100, 100 + 120 * level + 14 * level * level);
     s.interval = std::max(1, 5 - (level + 1) / 3 - (challenge ? 1 : 0));
     return s;
 }

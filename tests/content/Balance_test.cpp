@@ -15,8 +15,8 @@
 namespace tamsk_test {
 namespace {
 
-// The intended curve, counted from 1: the level before which the model player buys each weapon
-// (first affordable there, not a level earlier) and each armour.
+// The intended curve: the level (counted from 1) before which the model player buys each weapon
+// and armour (by index; first affordable there, not a level earlier).
 constexpr int WEAPON_LEVEL[10] = {1, 3, 4, 6, 7, 9, 10, 12, 13, 15};
 constexpr int ARMOUR_LEVEL[4] = {1, 8, 11, 14};
 constexpr int RELOAD_FRAMES_SLOW = 60, RELOAD_FRAMES_FAST = 30; // weapons 0-4, 5-9 (the game's rule)
@@ -72,16 +72,17 @@ TEST_F(Balance, TheModelPlayerBuysEveryWeaponAndArmourInTurnOnTheStatedCurve) {
     ASSERT_EQ(h->getWeaponNum(), 10);
     ASSERT_EQ(h->getArmourNum(), 4);
     const CampaignPlan p = planCampaign(h);
-    std::printf("balance curve (levels from 1):\n");
+    // Counted from 1 as a player counts them: weapon 1 and armour 1 are the starting rifle and vest.
+    std::printf("balance curve (weapons, armours and levels counted from 1):\n");
     for (int w = 1; w < h->getWeaponNum(); ++w)
-        std::printf("  weapon %d (%d coins): first affordable at level %d\n", w, h->getWeaponData(w, 7),
+        std::printf("  weapon %2d (%6d coins): first affordable at level %d\n", w + 1, h->getWeaponData(w, 7),
                     p.weaponBoughtAt[size_t(w)] + 1);
     for (int a = 1; a < h->getArmourNum(); ++a)
-        std::printf("  armour %d (%d coins): first affordable at level %d\n", a, h->getArmourData(a, 2),
+        std::printf("  armour %2d (%6d coins): first affordable at level %d\n", a + 1, h->getArmourData(a, 2),
                     p.armourBoughtAt[size_t(a)] + 1);
     for (int l = 0; l < h->getLevelNum(); ++l)
-        std::printf("  level %2d: weapon %d, armour %d, %6d coins after it\n", l + 1, p.gear[size_t(l)].weapon,
-                    p.gear[size_t(l)].armour, p.moneyAfter[size_t(l)]);
+        std::printf("  level %2d: weapon %2d, armour %d, %6d coins after it\n", l + 1, p.gear[size_t(l)].weapon + 1,
+                    p.gear[size_t(l)].armour + 1, p.moneyAfter[size_t(l)]);
     std::printf("  levels %d to %d: lost by the scenario bot with the starting rifle and vest\n",
                 FIRST_LEVEL_BEYOND_THE_RIFLE, h->getLevelNum());
     EXPECT_FALSE(p.broke) << "the model player cannot pay its cartridges or repairs";

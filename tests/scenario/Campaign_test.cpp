@@ -616,34 +616,42 @@ TEST_F(Campaign, TheStartingRifleAndVestLoseTheLastLevels) {
     }
 }
 
-// Tuning aid: TAMSK_SWEEP="levels/weapons/armours" (comma lists, counted from 1 for levels, 0 for gear).
+// Tuning aid: TAMSK_SWEEP="levels/weapons/armours" (comma lists; levels counted from 1, weapons and
+// armours by position from 0), and TAMSK_SWEEP_SEEDS=n to play each n times with other dice.
 TEST_F(Campaign, DISABLED_Sweep) {
     const char* env = std::getenv("TAMSK_SWEEP");
     if (!env) GTEST_SKIP();
+    const char* seedsEnv = std::getenv("TAMSK_SWEEP_SEEDS");
+    const int seeds = seedsEnv ? std::max(1, std::atoi(seedsEnv)) : 1;
     auto list = [](std::string t) {
         std::vector<int> v;
         size_t at = 0;
         while (at < t.size()) {
             size_t c = t.find(',', at);
             if (c == std::string::npos) c = t.size();
-            v.push_back(std::stoi(t.substr(at, c - at)));
+            v.push_back(std::atoi(t.substr(at, c - at).c_str()));
             at = c + 1;
         }
         return v;
     };
     std::string e(env);
-    const size_t s1 = e.find('/'), s2 = e.find('/', s1 + 1);
+    const size_t s1 = e.find('/'), s2 = s1 == std::string::npos ? s1 : e.find('/', s1 + 1);
+    ASSERT_NE(s2, std::string::npos) << "TAMSK_SWEEP is levels/weapons/armours";
     for (int l : list(e.substr(0, s1)))
         for (int w : list(e.substr(s1 + 1, s2 - s1 - 1)))
-            for (int a : list(e.substr(s2 + 1))) {
-                startAt(l - 1, w, a);
-                if (HasFatalFailure()) return;
-                const Outcome o = playLevel(l - 1);
-                const int limit = hero()->getLevelData(l - 1, 2);
-                std::printf("level %2d weapon %d armour %d: %s %5d frames (limit %5d) hp %5d packs %d kills %d %s\n", l, w, a,
-                            o.passed ? "WON " : "lost", o.frames, limit, o.healthLeft,
-                            o.packsUsed, hero()->kills, o.passed ? "" : o.why.substr(0, 60).c_str());
-            }
+            for (int a : list(e.substr(s2 + 1)))
+                for (int seed = 0; seed < seeds; ++seed) {
+                    if (l < 1 || l > G_HeroData::getShared()->getLevelNum() || w < 0 || w > 9 || a < 0 || a > 3)
+                        continue;
+                    startAt(l - 1, w, a);
+                    if (HasFatalFailure()) return;
+                    if (seed > 0) G_Tools::setRandomState(uint64_t(seed) * 7919);
+                    const Outcome o = playLevel(l - 1);
+                    std::printf("level %2d weapon %d armour %d: %s %5d frames (limit %5d) health %5d, %d packs "
+                                "used, %d kills %s\n",
+                                l, w, a, o.passed ? "won " : "lost", o.frames, hero()->getLevelData(l - 1, 2),
+                                o.healthLeft, o.packsUsed, hero()->kills, o.passed ? "" : o.why.substr(0, 60).c_str());
+                }
 }
 
 } // namespace

@@ -509,8 +509,9 @@ protected:
         const int packs = hero()->bloodPacks;
         const Outcome o = playLevel(level);
         ASSERT_TRUE(o.passed) << o.why;
-        std::printf("level %2d: weapon %d, armour %d, %4d frames, %5d health and %d of %d packs left, %6d coins\n",
-                    level + 1, hero()->curWeapon, hero()->curArmour, o.frames, o.healthLeft, packs - o.packsUsed,
+        // Gear counted from 1, as the balance test prints its curve.
+        std::printf("level %2d: weapon %2d, armour %d, %4d frames, %5d health and %d of %d packs left, %6d coins\n",
+                    level + 1, hero()->curWeapon + 1, hero()->curArmour + 1, o.frames, o.healthLeft, packs - o.packsUsed,
                     packs, hero()->money);
         // An enemy no head shot reaches would stand there for good while the others are recycled.
         for (const auto& [id, frames] : o.awakeFrames)

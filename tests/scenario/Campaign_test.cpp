@@ -67,6 +67,8 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     ASSERT_EQ(levels, ST_SelectLv::MAX_LEVELS);
     EXPECT_EQ(h->levelStars[0], 0) << "the first level is not open to a new player";
     for (int l = 1; l < levels; ++l) EXPECT_EQ(h->levelStars[size_t(l)], -1) << "level " << l + 1 << " open at once";
+    plan = tamsk_test::planCampaign(h);
+    ASSERT_FALSE(plan.broke) << "the balance model cannot pay its way";
     run->tapButton(state<ST_MainMenu>(GAME_STATE_MAINMENU)->getButton(ST_MainMenu::BUTTON_START), "campaign");
     for (int level = 0; level < levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level + 1));
@@ -106,6 +108,61 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
                 "weapon %d, %d coins left; decoded pictures at most %.1f MiB; hash %s\n",
                 run->frame(), shots, scopeIns, stickFrames, purchases, h->curWeapon, h->money,
                 double(plat::Texture2D::peakPixelBytes()) / (1024.0 * 1024.0), headless::hashText(run->hash()).c_str());
+}
+
+// The curve's other end: with the starting rifle and vest (and three packs) the bot loses every
+// level from FIRST_LEVEL_BEYOND_THE_RIFLE on, where the gear the model buys wins.
+TEST_F(Campaign, TheStartingRifleAndVestLoseTheLastLevels) {
+    for (int level = tamsk_test::FIRST_LEVEL_BEYOND_THE_RIFLE - 1; level < hero()->getLevelNum(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        startAt(level, 0, 0);
+        if (HasFatalFailure()) return;
+        const Outcome o = playLevel(level);
+        EXPECT_FALSE(o.passed) << "won in " << o.frames << " frames with " << o.healthLeft << " health left";
+        std::printf("level %d with the rifle and vest: %s after %d frames, %d of %d kills, %d packs used (%s)\n",
+                    level + 1, o.passed ? "won" : "lost", o.frames, hero()->kills, hero()->getLevelData(level, 1),
+                    o.packsUsed, o.why.c_str());
+        // Lost to the enemies' fire, not to a stray shot at a hostage.
+        EXPECT_LE(hero()->heroHp, 0) << o.why;
+    }
+}
+
+// Tuning aid: TAMSK_SWEEP="levels/weapons/armours" (comma lists; levels counted from 1, weapons and
+// armours by position from 0), and TAMSK_SWEEP_SEEDS=n to play each n times with other dice.
+TEST_F(Campaign, DISABLED_Sweep) {
+    const char* env = std::getenv("TAMSK_SWEEP");
+    if (!env) GTEST_SKIP();
+    const char* seedsEnv = std::getenv("TAMSK_SWEEP_SEEDS");
+    const int seeds = seedsEnv ? std::max(1, std::atoi(seedsEnv)) : 1;
+    auto list = [](std::string t) {
+        std::vector<int> v;
+        size_t at = 0;
+        while (at < t.size()) {
+            size_t c = t.find(',', at);
+            if (c == std::string::npos) c = t.size();
+            v.push_back(std::atoi(t.substr(at, c - at).c_str()));
+            at = c + 1;
+        }
+        return v;
+    };
+    std::string e(env);
+    const size_t s1 = e.find('/'), s2 = s1 == std::string::npos ? s1 : e.find('/', s1 + 1);
+    ASSERT_NE(s2, std::string::npos) << "TAMSK_SWEEP is levels/weapons/armours";
+    for (int l : list(e.substr(0, s1)))
+        for (int w : list(e.substr(s1 + 1, s2 - s1 - 1)))
+            for (int a : list(e.substr(s2 + 1)))
+                for (int seed = 0; seed < seeds; ++seed) {
+                    if (l < 1 || l > G_HeroData::getShared()->getLevelNum() || w < 0 || w > 9 || a < 0 || a > 3)
+                        continue;
+                    startAt(l - 1, w, a);
+                    if (HasFatalFailure()) return;
+                    if (seed > 0) G_Tools::setRandomState(uint64_t(seed) * 7919);
+                    const Outcome o = playLevel(l - 1);
+                    std::printf("level %2d weapon %d armour %d: %s %5d frames (limit %5d) health %5d, %d packs "
+                                "used, %d kills %s\n",
+                                l, w, a, o.passed ? "won " : "lost", o.frames, hero()->getLevelData(l - 1, 2),
+                                o.healthLeft, o.packsUsed, hero()->kills, o.passed ? "" : o.why.substr(0, 60).c_str());
+                }
 }
 
 } // namespace

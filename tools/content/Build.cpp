@@ -95,6 +95,7 @@ void runStages(Build& build) {
     buildAnimations(build);
     buildPictures(build);
     buildSounds(build);
+    checkGameFiles(build);
     reportUnknownSources(build);
 }
 

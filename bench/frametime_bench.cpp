@@ -129,6 +129,12 @@ void BM_CampaignFrames(benchmark::State& state) {
         }
         p.run->host->setPaced(state.range(1) != 0);
         p.reachMenu();
+        // The armory buys the gear the balance model holds in each level, as the scenario does.
+        p.plan = tamsk_test::planCampaign(tamsk_test::campaign::CampaignPlayer::hero());
+        if (testing::Test::HasFatalFailure() || p.plan.broke) {
+            state.SkipWithError("the campaign could not start");
+            return;
+        }
         p.run->tapButton(tamsk_test::campaign::state<ST_MainMenu>(GAME_STATE_MAINMENU)
                              ->getButton(ST_MainMenu::BUTTON_START),
                          "campaign");
@@ -136,9 +142,11 @@ void BM_CampaignFrames(benchmark::State& state) {
             p.enterLevel(level);
             if (testing::Test::HasFatalFailure())
                 break;
-            p.winLevel(level);
-            if (testing::Test::HasFatalFailure())
+            const auto outcome = p.playLevel(level);
+            if (!outcome.passed) {
+                std::printf("level %d not won: %s\n", level + 1, outcome.why.c_str());
                 break;
+            }
             p.run->step(20);
             p.run->tapBlock(Popup_Pass::FORM, 9);
         }

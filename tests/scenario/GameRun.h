@@ -26,12 +26,14 @@ inline std::string shippedResources() { return std::string(TAMSK_BINARY_DIR) + "
 
 class GameRun {
 public:
-    GameRun() {
+    explicit GameRun(int width = 800, int height = 480) {
         // A run starts from what a fresh process has: no UI data yet, the generator unseeded.
         Tamsk::UI_Data::purgeShared();
         Tamsk::G_Tools::setRandomState(Tamsk::G_Tools::RANDOM_INITIAL_STATE);
         headless::TestHost::Options o;
         o.resourceDir = shippedResources();
+        o.width = width;
+        o.height = height;
         host = std::make_unique<headless::TestHost>(o);
         host->setAllMethods(1, 1, 1);
     }

@@ -88,6 +88,7 @@ void buildAnimations(Build& build);
 void buildSounds(Build& build);
 // Pictures (PNG and JPEG) from pictures/*.json, drawn by the painter in tools/content/art.
 void buildPictures(Build& build);
+void buildIcons(Build& build);
 
 // "1 234 bytes" style sizes for the summary lines.
 std::string bytesText(size_t n);

@@ -21,6 +21,7 @@ bool DesktopAudio::open() {
     }
     Mix_AllocateChannels(16);
     open_ = true;
+    applyVolumes();
     return true;
 }
 
@@ -82,3 +83,16 @@ void DesktopAudio::effectStop(int id) { if (open_ && id >= 0) Mix_HaltChannel(id
 void DesktopAudio::effectStopAll() { if (open_) Mix_HaltChannel(-1); }
 void DesktopAudio::effectPauseAll() { if (open_) Mix_Pause(-1); }
 void DesktopAudio::effectResumeAll() { if (open_) Mix_Resume(-1); }
+
+void DesktopAudio::setVolumes(int music, int effects, bool muted) {
+    musicVolume_ = music < 0 ? 0 : music > 100 ? 100 : music;
+    effectsVolume_ = effects < 0 ? 0 : effects > 100 ? 100 : effects;
+    muted_ = muted;
+    applyVolumes();
+}
+
+void DesktopAudio::applyVolumes() {
+    if (!open_) return;
+    Mix_VolumeMusic(muted_ ? 0 : musicVolume_ * MIX_MAX_VOLUME / 100);
+    Mix_Volume(-1, muted_ ? 0 : effectsVolume_ * MIX_MAX_VOLUME / 100);
+}

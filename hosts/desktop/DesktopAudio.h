@@ -23,6 +23,8 @@ public:
     void effectStopAll();
     void effectPauseAll();
     void effectResumeAll();
+    // 0 to 100 each; muted plays nothing but keeps the volumes.
+    void setVolumes(int music, int effects, bool muted);
 
 private:
     std::string resourceDir_;
@@ -30,4 +32,7 @@ private:
     _Mix_Music* music_ = nullptr;
     std::string musicPath_;
     std::map<std::string, Mix_Chunk*> chunks_;
+    int musicVolume_ = 100, effectsVolume_ = 100;
+    bool muted_ = false;
+    void applyVolumes();
 };

@@ -800,6 +800,7 @@ int main(int argc, char** argv) {
         input.stickX = sx < -1 ? -1 : sx > 1 ? 1 : sx;
         input.stickY = sy < -1 ? -1 : sy > 1 ? 1 : sy;
         input.fireHeld = held.count("fire") || mouseFire || padFire || padFireA;
+        if (mouseFinger) input.scopePressed = input.confirmPressed = input.reloadPressed = false, input.zoomSteps = 0;
         if (!backgrounded && !host.exitAsked)
             for (const desktop::TouchEvent& t : mapper.update(controls, input, gameW, gameH))
                 sendTouch(t.phase, t.id, t.x, t.y);

@@ -144,24 +144,24 @@ std::string formatSettings(const Settings& s) {
 
 Settings SettingsFile::load(std::string* problem) {
     damaged_ = false;
-    onDisk_.clear();
+    loaded_ = Settings();
     std::ifstream in(path_, std::ios::binary);
-    if (!in) return Settings();
+    if (!in) return loaded_;
     std::ostringstream text;
     text << in.rdbuf();
-    onDisk_ = text.str();
+    const std::string onDisk = text.str();
     Settings s;
     std::string why;
-    if (onDisk_.size() > 65536) why = "larger than any settings file";
-    else if (parseSettings(onDisk_, s, &why)) return s;
+    if (onDisk.size() > 65536) why = "larger than any settings file";
+    else if (parseSettings(onDisk, s, &why)) return loaded_ = s;
     damaged_ = true;
     if (problem) *problem = path_ + ": " + why + "; using the defaults";
     return Settings();
 }
 
 bool SettingsFile::save(const Settings& s, std::string* error) {
+    if (s == loaded_ && !damaged_) return true;
     const std::string text = formatSettings(s);
-    if (text == onDisk_ && !damaged_) return true;
     makeParents(path_);
     if (damaged_) std::rename(path_.c_str(), (path_ + ".bad").c_str());
     const std::string temp = path_ + ".partial";
@@ -174,7 +174,7 @@ bool SettingsFile::save(const Settings& s, std::string* error) {
         if (error) *error = "cannot write " + path_;
         return false;
     }
-    onDisk_ = text;
+    loaded_ = s;
     damaged_ = false;
     return true;
 }

@@ -39,13 +39,13 @@ public:
     // The settings in the file, or the defaults when there is none. A damaged file gives the
     // defaults and a message in *problem (it is set aside as PATH.bad when the defaults are saved).
     Settings load(std::string* problem);
-    // Writes when the text differs from what the file holds (atomically: a temporary file moved
-    // into place, folders made as needed). False with *error on failure.
+    // Writes when the settings differ from those loaded (or the file was damaged), atomically: a
+    // temporary file moved into place, folders made as needed. False with *error on failure.
     bool save(const Settings& s, std::string* error);
 
 private:
     std::string path_;
-    std::string onDisk_;
+    Settings loaded_;
     bool damaged_ = false;
 };
 

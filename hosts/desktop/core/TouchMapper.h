@@ -29,8 +29,10 @@ struct PlayInput {
 
 class TouchMapper {
 public:
-    // Finger ids far from the mouse's 0 and the small numbers real touch screens get.
-    static constexpr int STICK_ID = 11, FIRE_ID = 12, TAP_ID = 13;
+    // Held touches use ids far from the small numbers the mouse and touch screens get; taps are
+    // finger 0, the only finger the single-touch screens (the menus) listen to, so the host
+    // sends none while the mouse button is down.
+    static constexpr int STICK_ID = 11, FIRE_ID = 12, TAP_ID = 0;
 
     // The touches to deliver before the next frame, given the controls as the last frame left them.
     std::vector<TouchEvent> update(const tamsk_controls& c, const PlayInput& in, int gameW, int gameH);

@@ -33,8 +33,10 @@ std::string programDir() {
 
 std::string findResources(const std::string& dir) {
     if (dir.empty()) return std::string();
-    for (const char* rel : {"../share/tamsk/res/", "../../res/"}) {
-        const std::string candidate = dir + rel;
+    // Installed: the programs' folder to the data folder, as the install rules lay it out.
+    // Built: build/<preset>/hosts/<host>/ to build/<preset>/res/.
+    for (const char* rel : {TAMSK_BIN_TO_RES, "../../res"}) {
+        const std::string candidate = dir + rel + "/";
         if (isDir(candidate) && missingResources(candidate).empty()) return candidate;
     }
     return std::string();

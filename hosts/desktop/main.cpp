@@ -839,13 +839,19 @@ int main(int argc, char** argv) {
             const std::string text = "PAUSED: CLICK TO GO ON";
             Overlay::drawText(sdlRenderer, text, (outW - Overlay::textWidth(text, cell)) / 2, outH / 2 - cell * 2, cell);
         }
-        SDL_RenderPresent(sdlRenderer);
-
-        if (!o.screenshot.empty() && o.shotFrame >= 0 && host.frame - 1 == o.shotFrame) {
-            shotTaken = saveFrame(o.screenshot);
+        // --screenshot is what the window shows (bars, scaling and all), read back before presenting.
+        const bool wantShot = !o.screenshot.empty() && !shotTaken &&
+                              ((o.shotFrame >= 0 && host.frame - 1 == o.shotFrame) ||
+                               (o.shotFrame < 0 && o.frames >= 0 && host.frame >= o.frames));
+        if (wantShot) {
+            std::vector<uint8_t> shot(static_cast<size_t>(outW) * outH * 4);
+            shotTaken = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(), outW * 4) == 0 &&
+                        hostcommon::writePng(o.screenshot, outW, outH, shot.data(), outW * 4);
             if (shotTaken) std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());
-            else std::fprintf(stderr, "tamsk-play: cannot write %s\n", o.screenshot.c_str());
+            else std::fprintf(stderr, "tamsk-play: cannot write %s (%s)\n", o.screenshot.c_str(), SDL_GetError());
+            if (!shotTaken) o.screenshot.clear(), status = 1;
         }
+        SDL_RenderPresent(sdlRenderer);
         if (o.frames >= 0 && host.frame >= o.frames) break;
         const uint64_t wait = pacer.frameDone(SDL_GetPerformanceCounter());
         if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000 / SDL_GetPerformanceFrequency()));
@@ -856,7 +862,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!o.screenshot.empty()) {
+    if (!o.screenshot.empty() && !shotTaken) {
         if (o.shotFrame < 0) {
             shotTaken = saveFrame(o.screenshot);
             if (shotTaken) std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());

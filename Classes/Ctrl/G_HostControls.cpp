@@ -124,13 +124,14 @@ void G_HostControls::readDefault() {
     switch (state) {
     case GAME_STATE_MAINMENU: {
         auto* menu = static_cast<ST_MainMenu*>(mgr->getGameState(GAME_STATE_MAINMENU));
-        if (!menu || ST_MainMenu::isPlayLogin) return;
+        // Nothing while the introduction plays or the login check is still to come (the calendar
+        // would open over the button just pressed).
+        if (!menu || ST_MainMenu::isPlayLogin || ST_MainMenu::isFirstEnter) return;
         ST_MainMenu::MenuPopup* login = menu->getPopup(ST_MainMenu::POPUP_LOGIN);
         if (login && login->isOpen()) {
             setDefault(static_cast<float>(Popup_Login::BUTTON_X), static_cast<float>(Popup_Login::BUTTON_Y));
             return;
         }
-        if (menu->getPressed() >= 0) return;
         for (int p = 0; p < ST_MainMenu::POPUP_COUNT; ++p)
             if (ST_MainMenu::MenuPopup* other = menu->getPopup(p); other && other->isOpen()) return;
         const G_Button* start = menu->getButton(ST_MainMenu::BUTTON_START);

@@ -808,12 +808,12 @@ int main(int argc, char** argv) {
         const int32_t frameResult = tamsk_frame();
         ++host.frame;
         if (tamsk_controls_query(&controls) != TAMSK_OK) controls.flags = 0;
-        if (controls.flags != lastFlags && host.log) {
+        if (controls.state * 256 + controls.flags != lastFlags && host.log) {
             std::fprintf(host.log, "tamsk-play: screen %d%s%s%s\n", controls.state,
                          controls.flags & TAMSK_CONTROLS_LEVEL ? ", level" : "",
                          controls.flags & TAMSK_CONTROLS_SCOPED ? ", scoped" : "",
                          controls.flags & TAMSK_CONTROLS_DEFAULT ? ", default button" : "");
-            lastFlags = controls.flags;
+            lastFlags = controls.state * 256 + controls.flags;
         }
         if (frameResult != TAMSK_OK || tamsk_quit_requested()) running = false;
 

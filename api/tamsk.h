@@ -32,7 +32,17 @@ extern "C" {
 
 /* What the library asks of its host. Any entry may be null: a null log goes to stderr, a null
  * clock to the system's local date, a null static-method handler answers "not found" to every
- * call, and null audio entries play nothing (effects then answer -1). */
+ * call, and null audio entries play nothing (effects then answer -1).
+ *
+ * Threads: every callback is called on the thread that called into the library (tamsk_init,
+ * tamsk_frame, tamsk_touches, tamsk_key, tamsk_background/foreground, tamsk_shutdown), never on
+ * a thread of its own, and returns before that call does.
+ * Calling back in: a callback may call the two host entry points at the end of this header (they
+ * only leave a request for the next frame) and tamsk_quit_requested / tamsk_abi_version; it must
+ * not call any other tamsk_ function (a frame, a touch or a shutdown from inside a frame).
+ * Strings: every string handed to a callback (log lines, class, method and signature names, audio
+ * paths) belongs to the library and is valid only until the callback returns; copy what you keep.
+ * Strings the host hands in (the folders of tamsk_config) are copied by tamsk_init. */
 typedef struct tamsk_host_callbacks {
     void* user; /* handed back as the first argument of every callback */
 

@@ -40,16 +40,34 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
               "840 key Space\n"                          // one shot
               "850 key Up down\n858 key Up up\n"         // steer up (an arrow key)
               "870 mouse move 260 200\n880 click 260 200 right\n" // scope down
-              "900 click 300 180\n";                     // scope up again where the mouse is
+              "900 click 300 180\n"                      // scope up again where the mouse is
+              "905 focus 0\n915 focus 1\n"               // away and back: the game pauses meanwhile
+              "920 key F12\n"                            // a screenshot into the pictures folder
+              "922 key -\n";                             // music a step quieter, kept in the settings
     events.close();
+    // The window is compared at frame 903: later the host's own notices (screenshot, volume) show.
+    // A damaged settings file from an earlier run, and a pictures folder named the XDG way.
+    std::filesystem::create_directories(dir.file("config/tamsk"));
+    std::ofstream(dir.file("config/tamsk/settings.ini")) << "music_volume = loud\n";
+    std::ofstream(dir.file("config/user-dirs.dirs")) << "XDG_PICTURES_DIR=\"" << dir.file("pictures") << "\"\n";
 
-    const std::string env = "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + shellQuote(dir.file("config")) +
+    // Leak checks stay with the in-process tests: the display and D-Bus libraries SDL loads keep
+    // allocations to the end, and the unloaded GL driver's frames cannot be told from ours.
+    const std::string env = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + shellQuote(dir.file("config")) +
                             " XDG_DATA_HOME=" + shellQuote(dir.file("data")) + " ";
     auto desk = runCommand(env + "xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(play) +
                            " --size 800x480 --date 20260301 --frames 940 --events " + shellQuote(dir.file("events.txt")) +
-                           " --record " + shellQuote(dir.file("rec.txt")) + " --screenshot 939:" +
+                           " --record " + shellQuote(dir.file("rec.txt")) + " --screenshot 903:" +
                            shellQuote(dir.file("window.png")));
     ASSERT_EQ(desk.status, 0) << desk.output;
+    EXPECT_NE(desk.output.find("settings.ini: line 1"), std::string::npos) << "the damaged file was not reported";
+    EXPECT_TRUE(std::filesystem::exists(dir.file("config/tamsk/settings.ini.bad")));
+    const std::string settings = slurp(dir.file("config/tamsk/settings.ini"));
+    EXPECT_NE(settings.find("music_volume = 95"), std::string::npos) << settings;
+    bool shot = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("pictures")))
+        shot |= e.path().filename().string().rfind("tamsk-", 0) == 0 && e.path().extension() == ".png";
+    EXPECT_TRUE(shot) << "F12 saved no screenshot";
 
     // The screens passed, as the host logged them from the controls query.
     const std::string log = slurp(dir.file("data/tamsk/tamsk-play.log"));
@@ -65,10 +83,12 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     EXPECT_NE(rec.find("840 down 12 "), std::string::npos) << "Space did not hold the trigger:\n" << rec;
     EXPECT_NE(rec.find("810 down 11 "), std::string::npos) << "D did not take the stick:\n" << rec;
     EXPECT_NE(rec.find("900 down 0 300 180"), std::string::npos) << "the click was no finger:\n" << rec;
+    EXPECT_NE(rec.find("905 background\n"), std::string::npos) << "losing focus did not pause:\n" << rec;
+    EXPECT_NE(rec.find("915 foreground\n"), std::string::npos) << rec;
 
     auto head = runCommand(shellQuote(std::string(TAMSK_BINARY_DIR) + "/hosts/headless/tamsk-run") +
                            " --quiet --frames 940 --date 20260301 --no-more-games --script " +
-                           shellQuote(dir.file("rec.txt")) + " --screenshot 939:" + shellQuote(dir.file("headless.png")));
+                           shellQuote(dir.file("rec.txt")) + " --screenshot 903:" + shellQuote(dir.file("headless.png")));
     ASSERT_EQ(head.status, 0) << head.output;
 
     int w = 0, h = 0, hw = 0, hh = 0;

@@ -64,7 +64,9 @@ TEST(Install, IntoATemporaryPrefixRunsWithoutOptions) {
     EXPECT_TRUE(fs::exists(dir.file("shot.png")));
 
     if (fs::exists(prefix + "/bin/tamsk-play") && have("xvfb-run")) {
-        auto play = runCommand("cd / && env -u LD_LIBRARY_PATH SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+        // No leak check here: see DesktopHost_test.cpp (the display libraries' allocations).
+        auto play = runCommand("cd / && env -u LD_LIBRARY_PATH ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "
+                               "XDG_CONFIG_HOME=" +
                                shellQuote(dir.file("config")) + " XDG_DATA_HOME=" + shellQuote(dir.file("data")) +
                                " xvfb-run -a -s '-screen 0 1024x768x24' " + shellQuote(prefix + "/bin/tamsk-play") +
                                " --frames 10");

@@ -1,11 +1,13 @@
 // run.cpp: tamsk-run: plays the library with no window: a script of touches and keys, a number of
 // frames as fast as possible, PNG screenshots at chosen frames, a log of host and audio calls, a
 // recording of the input delivered and a hash of the final state to compare replays by.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,9 +25,13 @@ void usage(std::FILE* out) {
     std::fprintf(out,
         "usage: tamsk-run [--res DIR] [--frames N] [--size WxH] [--date YYYYMMDD] [--script FILE]\n"
         "                 [--screenshot FRAME:FILE.png]... [--save DIR] [--no-music] [--no-logo]\n"
-        "                 [--no-more-games] [--quiet] [--log] [--record FILE] [--hash] [--help] [--version]\n"
+        "                 [--no-more-games] [--quiet] [--log] [--record FILE] [--hash] [--frame-times FILE]\n"
+        "                 [--help] [--version]\n"
         "--res defaults to the resource folder beside the program (installed or built).\n"
-        "--save keeps the save folder between runs (default: a temporary one, removed afterwards).\n"
+        "--save DIR/ (an existing folder, or a name ending in '/') keeps the save folder between runs\n"
+        "(default: a temporary one, removed afterwards); --save FILE copies the save file as the run\n"
+        "left it (none: no file is written).\n"
+        "--frame-times writes how long each frame took, in milliseconds, one line a frame.\n"
         "Script lines (frames count from 0; '#' starts a comment):\n"
         "  FRAME tap X Y | FRAME down ID X Y [ID X Y]... | FRAME move ID X Y [...] | FRAME up ID X Y [...]\n"
         "  FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit\n"
@@ -51,6 +57,18 @@ bool readScriptFile(const std::string& path, std::vector<headless::ScriptEvent>&
     return true;
 }
 
+// The run's save file, byte for byte; a run that saved nothing leaves no copy (and no stale one).
+bool copySave(const std::string& from, const std::string& to) {
+    std::remove(to.c_str());
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return true;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(to, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -58,7 +76,7 @@ int main(int argc, char** argv) {
     long frames = 300;
     bool music = true, logo = true, moreGames = true, quiet = false;
     bool printHash = false;
-    std::string scriptPath, recordPath;
+    std::string scriptPath, recordPath, savePath, timesPath;
     std::map<int, std::string> shots;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -88,7 +106,13 @@ int main(int argc, char** argv) {
         if (a == "--res") {
             if (!value(options.resourceDir)) return 2;
         } else if (a == "--save") {
-            if (!value(options.saveDir)) return 2;
+            // A folder to keep, or a file to copy the record to.
+            if (!value(v)) return 2;
+            std::error_code ec;
+            if (v.back() == '/' || std::filesystem::is_directory(v, ec)) options.saveDir = v;
+            else savePath = v;
+        } else if (a == "--frame-times") {
+            if (!value(timesPath)) return 2;
         } else if (a == "--frames") {
             if (!number(0, 100000000, frames)) return 2;
         } else if (a == "--size") {
@@ -174,6 +198,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     size_t seen = 0;
+    std::vector<double> frameMs;
     int last = TAMSK_OK;
     int status = 0;
     for (int frame = 0; frame < frames; ++frame) {
@@ -184,7 +209,11 @@ int main(int argc, char** argv) {
             if (record) std::fprintf(record, "%s\n", headless::formatEvent(e, frame).c_str());
             e.frame = 0;
         }
+        const auto began = std::chrono::steady_clock::now();
         last = host.run(1, now);
+        if (!timesPath.empty())
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         if (!quiet)
             for (; seen < host.calls().size(); ++seen) std::printf("[%d] %s\n", frame, host.calls()[seen].c_str());
         if (auto shot = shots.find(frame); shot != shots.end()) {
@@ -211,6 +240,20 @@ int main(int argc, char** argv) {
                          shot.first, shot.second.c_str(), host.framesRun());
             status = 1;
         }
+    if (!timesPath.empty()) {
+        std::ofstream times(timesPath);
+        for (double ms : frameMs) times << ms << "\n";
+        if (!times) {
+            std::fprintf(stderr, "tamsk-run: cannot write %s\n", timesPath.c_str());
+            host.shutdown();
+            return 1;
+        }
+    }
+    if (!savePath.empty() && !copySave(host.writableDir() + "record.sav", savePath)) {
+        std::fprintf(stderr, "tamsk-run: cannot write %s\n", savePath.c_str());
+        host.shutdown();
+        return 1;
+    }
     if (record && std::fclose(record) != 0) {
         std::fprintf(stderr, "tamsk-run: cannot write %s\n", recordPath.c_str());
         host.shutdown();

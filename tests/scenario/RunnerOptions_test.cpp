@@ -64,7 +64,7 @@ TEST(RunnerOptions, MissingResourcesAndUnreachedScreenshotsFail) {
 TEST(RunnerOptions, ASaveFolderIsKeptBetweenRuns) {
     tamsk_test::TempDir dir;
     std::ofstream(dir.file("collect.txt")) << "430 tap 615 300\n";
-    const std::string save = " --save " + shellQuote(dir.file("save"));
+    const std::string save = " --save " + shellQuote(dir.file("save/"));
     auto first = runCommand(runner() + res() + save + " --quiet --frames 500 --script " +
                             shellQuote(dir.file("collect.txt")));
     ASSERT_EQ(first.status, 0) << first.output;

@@ -4,13 +4,15 @@
 #include <string>
 
 #include "tools/content/Build.h"
+#include "tools/content/ContactSheet.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tamsk-content --src CONTENT_DIR --out RES_DIR [--quiet]\n"
+                 "usage: tamsk-content --src CONTENT_DIR (--out RES_DIR | --contact-sheet FILE.png) [--quiet]\n"
                  "  Compiles the human-readable sources into GameRes/, uiRes/ and music/ under RES_DIR.\n"
+                 "  --contact-sheet draws every picture and UI form, each with its name, into one PNG.\n"
                  "  Nothing is written when a source has a problem; every problem is listed.\n");
     return 2;
 }
@@ -18,15 +20,16 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string src, out;
+    std::string src, out, sheet;
     bool quiet = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--src") && i + 1 < argc) src = argv[++i];
         else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+        else if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc) sheet = argv[++i];
         else if (!std::strcmp(argv[i], "--quiet")) quiet = true;
         else return usage();
     }
-    if (src.empty() || out.empty()) return usage();
+    if (src.empty() || (out.empty() && sheet.empty())) return usage();
 
     TamskContent::Diagnostics diag;
     TamskContent::Build build(src, diag);
@@ -38,6 +41,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
+    if (!sheet.empty()) {
+        if (!TamskContent::writeContactSheet(build, sheet, error)) {
+            std::fprintf(stderr, "tamsk-content: %s\n", error.c_str());
+            return 1;
+        }
+        if (!quiet) std::printf("tamsk-content: contact sheet in %s\n", sheet.c_str());
+        if (out.empty()) return 0;
+    }
     if (!TamskContent::commitOutputs(build, out, error)) {
         std::fprintf(stderr, "tamsk-content: %s; the resource folder was left as it was\n", error.c_str());
         return 1;

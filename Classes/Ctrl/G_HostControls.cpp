@@ -26,7 +26,8 @@ constexpr int kHudButtons[] = {14, 16, 17, 18};
 bool blockCentre(int form, int block, float& x, float& y) {
     UI_Block* b = UI_Mgr::getShared()->getBlock(form, block);
     const G_Rect* r = b ? b->getBlockRect() : nullptr;
-    if (!r || r->getRectW() <= 0 || r->getRectH() <= 0) return false;
+    if (!r || r->getRectW() <= 0 || r->getRectH() <= 0)
+        return false;
     x = r->getRectL() + r->getRectW() / 2.0f;
     y = r->getRectT() + r->getRectH() / 2.0f;
     return true;
@@ -37,8 +38,8 @@ bool blockCentre(int form, int block, float& x, float& y) {
 bool playPoint(const ST_Running& run, const G_Rect& zone, float& x, float& y) {
     const G_Rect circle = ST_Running::centreCircle();
     auto fits = [&](int px, int py) {
-        return zone.isPointInRect(px, py) && !circle.isPointInnerCircle(px, py) && !run.isOnHudButton(px, py) &&
-               px < G_Config::getScreen_W() && py < G_Config::getScreen_H();
+        return zone.isPointInRect(px, py) && !circle.isPointInnerCircle(px, py) &&
+               !run.isOnHudButton(px, py) && px < G_Config::getScreen_W() && py < G_Config::getScreen_H();
     };
     const int cx = zone.getRectL() + zone.getRectW() / 2, cy = zone.getRectT() + zone.getRectH() / 2;
     if (fits(cx, cy)) {
@@ -61,9 +62,11 @@ bool playPoint(const ST_Running& run, const G_Rect& zone, float& x, float& y) {
 G_HostControls G_HostControls::query() {
     G_HostControls c;
     C_GameStateMgr* mgr = C_GameStateMgr::getShared();
-    if (!mgr) return c;
+    if (!mgr)
+        return c;
     c.state = mgr->getCurStateId();
-    if (c.state == GAME_STATE_RUNNING) c.readLevel();
+    if (c.state == GAME_STATE_RUNNING)
+        c.readLevel();
     c.readDefault();
     return c;
 }
@@ -76,20 +79,25 @@ void G_HostControls::setDefault(float x, float y) {
 
 void G_HostControls::readLevel() {
     auto* run = static_cast<ST_Running*>(C_GameStateMgr::getShared()->getGameState(GAME_STATE_RUNNING));
-    if (!run || !run->mapLayer || run->levelEnded) return;
+    if (!run || !run->mapLayer || run->levelEnded)
+        return;
     G_PlayLinks* links = run->getLinks();
     for (int p = 0; links && p < G_PlayLinks::POPUP_COUNT; ++p)
-        if (links->getPopupState(p) != 0) return;
+        if (links->getPopupState(p) != 0)
+            return;
     flags |= FLAG_LEVEL;
     const bool scoped = run->mapLayer->isMagnifier();
-    if (scoped) flags |= FLAG_SCOPED;
+    if (scoped)
+        flags |= FLAG_SCOPED;
 
     UI_Mgr* ui = UI_Mgr::getShared();
     for (int b : kHudButtons) {
-        if (b == kHudButtons[3] && !scoped) continue; // buy-bullets answers only with the scope up
+        if (b == kHudButtons[3] && !scoped)
+            continue; // buy-bullets answers only with the scope up
         UI_Block* block = ui->getBlock(ST_Running::HUD_FORM, b);
         const G_Rect* r = block ? block->getBlockRect() : nullptr;
-        if (!r || r->getRectW() <= 0 || r->getRectH() <= 0 || buttonCount >= MAX_BUTTONS) continue;
+        if (!r || r->getRectW() <= 0 || r->getRectH() <= 0 || buttonCount >= MAX_BUTTONS)
+            continue;
         int* out = buttons[buttonCount++];
         out[0] = r->getRectL();
         out[1] = r->getRectT();
@@ -97,7 +105,8 @@ void G_HostControls::readLevel() {
         out[3] = r->getRectH();
     }
     // Behind the raised shield only the HUD buttons answer.
-    if (!links || links->getShieldState() != 0) return;
+    if (!links || links->getShieldState() != 0)
+        return;
 
     const G_Rect base = run->stickBase();
     const int bx = base.getRectL() + base.getRectW() / 2, by = base.getRectT() + base.getRectH() / 2;
@@ -108,7 +117,8 @@ void G_HostControls::readLevel() {
         stickY = static_cast<float>(by);
         stickReach = run->stickReach();
     }
-    if (playPoint(*run, ST_Running::fireZone(), fireX, fireY)) flags |= FLAG_FIRE;
+    if (playPoint(*run, ST_Running::fireZone(), fireX, fireY))
+        flags |= FLAG_FIRE;
     const G_Rect circle = ST_Running::centreCircle();
     const int sx = circle.getRectL() + circle.getRectW() / 2, sy = circle.getRectT() + circle.getRectH() / 2;
     if (scoped && !run->isOnHudButton(sx, sy)) {
@@ -120,22 +130,26 @@ void G_HostControls::readLevel() {
 
 void G_HostControls::readDefault() {
     C_GameStateMgr* mgr = C_GameStateMgr::getShared();
-    if (mgr->getNextStateId() != GAME_STATE_NONE && mgr->getNextStateId() != mgr->getCurStateId()) return;
+    if (mgr->getNextStateId() != GAME_STATE_NONE && mgr->getNextStateId() != mgr->getCurStateId())
+        return;
     switch (state) {
     case GAME_STATE_MAINMENU: {
         auto* menu = static_cast<ST_MainMenu*>(mgr->getGameState(GAME_STATE_MAINMENU));
         // Nothing while the introduction plays or the login check is still to come (the calendar
         // would open over the button just pressed).
-        if (!menu || ST_MainMenu::isPlayLogin || ST_MainMenu::isFirstEnter) return;
+        if (!menu || ST_MainMenu::isPlayLogin || ST_MainMenu::isFirstEnter)
+            return;
         ST_MainMenu::MenuPopup* login = menu->getPopup(ST_MainMenu::POPUP_LOGIN);
         if (login && login->isOpen()) {
             setDefault(static_cast<float>(Popup_Login::BUTTON_X), static_cast<float>(Popup_Login::BUTTON_Y));
             return;
         }
         for (int p = 0; p < ST_MainMenu::POPUP_COUNT; ++p)
-            if (ST_MainMenu::MenuPopup* other = menu->getPopup(p); other && other->isOpen()) return;
+            if (ST_MainMenu::MenuPopup* other = menu->getPopup(p); other && other->isOpen())
+                return;
         const G_Button* start = menu->getButton(ST_MainMenu::BUTTON_START);
-        if (!start || !menu->isButtonShown(ST_MainMenu::BUTTON_START)) return;
+        if (!start || !menu->isButtonShown(ST_MainMenu::BUTTON_START))
+            return;
         const G_Rect& r = start->getTouchArea();
         if (r.getRectW() > 0 && r.getRectH() > 0)
             setDefault(r.getRectL() + r.getRectW() / 2.0f, r.getRectT() + r.getRectH() / 2.0f);
@@ -147,26 +161,32 @@ void G_HostControls::readDefault() {
             select->isGoingToArmory())
             return;
         float x, y;
-        if (blockCentre(ST_SelectLv::FORM, ST_SelectLv::ITEM_START + 9, x, y)) setDefault(x, y);
+        if (blockCentre(ST_SelectLv::FORM, ST_SelectLv::ITEM_START + 9, x, y))
+            setDefault(x, y);
         return;
     }
     case GAME_STATE_UI: {
         auto* hub = static_cast<ST_UI*>(mgr->getGameState(GAME_STATE_UI));
-        if (!hub) return;
+        if (!hub)
+            return;
         for (int p = 0; p < ST_UI::POPUP_COUNT; ++p)
-            if (ST_UI::HubPopup* popup = hub->getPopup(p); popup && popup->isOpen()) return;
+            if (ST_UI::HubPopup* popup = hub->getPopup(p); popup && popup->isOpen())
+                return;
         float x, y;
-        if (blockCentre(ST_UI::FORM, 10 + ST_UI::BTN_START, x, y)) setDefault(x, y);
+        if (blockCentre(ST_UI::FORM, 10 + ST_UI::BTN_START, x, y))
+            setDefault(x, y);
         return;
     }
     case GAME_STATE_LOADING: {
         auto* loading = static_cast<ST_Loading*>(mgr->getGameState(GAME_STATE_LOADING));
         // Once loaded, a tap anywhere starts the level.
         if (loading && loading->getProgress() >= ST_Loading::FULL && !loading->isEnterRequested())
-            setDefault(static_cast<float>(G_Config::getScreen_HW()), static_cast<float>(G_Config::getScreen_HH()));
+            setDefault(static_cast<float>(G_Config::getScreen_HW()),
+                       static_cast<float>(G_Config::getScreen_HH()));
         return;
     }
-    default: return;
+    default:
+        return;
     }
 }
 

@@ -5,7 +5,7 @@
 namespace Tamsk {
 
 class G_HostControls {
-public:
+  public:
     enum FLAG {
         FLAG_LEVEL = 1 << 0,   // a level is played and its touches reach the play (no popup open)
         FLAG_SCOPED = 1 << 1,  // ... with the scope up
@@ -32,7 +32,7 @@ public:
     int buttonCount = 0;
     int buttons[MAX_BUTTONS][4] = {}; // the level's HUD buttons: x, y, w, h
 
-private:
+  private:
     void readLevel();
     void readDefault();
     void setDefault(float x, float y);

@@ -34,51 +34,68 @@ SDL_Event buttonEvent(bool down, int x, int y, Uint8 button) {
 bool EventScript::load(const std::string& path, std::string* error) {
     std::ifstream in(path);
     if (!in) {
-        if (error) *error = "cannot read " + path;
+        if (error)
+            *error = "cannot read " + path;
         return false;
     }
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        if (auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
         std::istringstream words(line);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty())
+            continue;
         auto fail = [&](const char* why) {
-            if (error) *error = path + ":" + std::to_string(number) + ": " + why;
+            if (error)
+                *error = path + ":" + std::to_string(number) + ": " + why;
             return false;
         };
         long frame = 0, x = 0, y = 0;
-        if (w.size() < 2 || !hostcommon::parseLong(w[0], 0, 100000000, frame)) return fail("a line starts with its frame");
+        if (w.size() < 2 || !hostcommon::parseLong(w[0], 0, 100000000, frame))
+            return fail("a line starts with its frame");
         const std::string& what = w[1];
         if (what == "key" && w.size() >= 3) {
             // "Keypad Enter" and the like: the name runs until a word the line knows.
             size_t k = 3;
             std::string name = w[2];
-            while (k < w.size() && w[k] != "down" && w[k] != "up" && w[k] != "shift" && w[k] != "alt" && w[k] != "ctrl")
+            while (k < w.size() && w[k] != "down" && w[k] != "up" && w[k] != "shift" && w[k] != "alt" &&
+                   w[k] != "ctrl")
                 name += " " + w[k++];
             const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-            if (key == SDLK_UNKNOWN) return fail("no key of that name");
+            if (key == SDLK_UNKNOWN)
+                return fail("no key of that name");
             int edge = 0; // 0 press, 1 down, 2 up
             Uint16 mod = KMOD_NONE;
             for (; k < w.size(); ++k) {
-                if (w[k] == "down") edge = 1;
-                else if (w[k] == "up") edge = 2;
-                else if (w[k] == "shift") mod |= KMOD_LSHIFT;
-                else if (w[k] == "alt") mod |= KMOD_LALT;
-                else if (w[k] == "ctrl") mod |= KMOD_LCTRL;
+                if (w[k] == "down")
+                    edge = 1;
+                else if (w[k] == "up")
+                    edge = 2;
+                else if (w[k] == "shift")
+                    mod |= KMOD_LSHIFT;
+                else if (w[k] == "alt")
+                    mod |= KMOD_LALT;
+                else if (w[k] == "ctrl")
+                    mod |= KMOD_LCTRL;
             }
-            if (edge != 2) events_.emplace(frame, keyEvent(key, true, mod));
-            if (edge != 1) events_.emplace(edge == 0 ? frame + 1 : frame, keyEvent(key, false, mod));
-        } else if (what == "click" && (w.size() == 4 || w.size() == 5) && hostcommon::parseLong(w[2], -100000, 100000, x) &&
+            if (edge != 2)
+                events_.emplace(frame, keyEvent(key, true, mod));
+            if (edge != 1)
+                events_.emplace(edge == 0 ? frame + 1 : frame, keyEvent(key, false, mod));
+        } else if (what == "click" && (w.size() == 4 || w.size() == 5) &&
+                   hostcommon::parseLong(w[2], -100000, 100000, x) &&
                    hostcommon::parseLong(w[3], -100000, 100000, y)) {
             const Uint8 button = w.size() == 5 && w[4] == "right" ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
             events_.emplace(frame, buttonEvent(true, int(x), int(y), button));
             events_.emplace(frame + 1, buttonEvent(false, int(x), int(y), button));
         } else if (what == "mouse" && (w.size() == 5 || w.size() == 6) &&
-                   hostcommon::parseLong(w[3], -100000, 100000, x) && hostcommon::parseLong(w[4], -100000, 100000, y)) {
+                   hostcommon::parseLong(w[3], -100000, 100000, x) &&
+                   hostcommon::parseLong(w[4], -100000, 100000, y)) {
             const Uint8 button = w.size() == 6 && w[5] == "right" ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
             if (w[2] == "down" || w[2] == "up") {
                 events_.emplace(frame, buttonEvent(w[2] == "down", int(x), int(y), button));
@@ -120,13 +137,24 @@ void EventScript::push(long frame, Uint32 windowId) const {
         e.common.timestamp = SDL_GetTicks();
         switch (e.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP: e.key.windowID = windowId; break;
+        case SDL_KEYUP:
+            e.key.windowID = windowId;
+            break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: e.button.windowID = windowId; break;
-        case SDL_MOUSEMOTION: e.motion.windowID = windowId; break;
-        case SDL_MOUSEWHEEL: e.wheel.windowID = windowId; break;
-        case SDL_WINDOWEVENT: e.window.windowID = windowId; break;
-        default: break;
+        case SDL_MOUSEBUTTONUP:
+            e.button.windowID = windowId;
+            break;
+        case SDL_MOUSEMOTION:
+            e.motion.windowID = windowId;
+            break;
+        case SDL_MOUSEWHEEL:
+            e.wheel.windowID = windowId;
+            break;
+        case SDL_WINDOWEVENT:
+            e.window.windowID = windowId;
+            break;
+        default:
+            break;
         }
         SDL_PushEvent(&e);
     }

@@ -15,13 +15,13 @@
 //   FRAME wheel N                               notches, positive away from the player
 //   FRAME focus 0|1 | FRAME quit
 class EventScript {
-public:
+  public:
     // False with *error naming the line.
     bool load(const std::string& path, std::string* error);
     // Pushes the events due before frame `frame` into SDL's queue for the window.
     void push(long frame, Uint32 windowId) const;
     long lastFrame() const { return events_.empty() ? -1 : events_.rbegin()->first; }
 
-private:
+  private:
     std::multimap<long, SDL_Event> events_;
 };

@@ -8,7 +8,7 @@
 struct SDL_Renderer;
 
 class Overlay {
-public:
+  public:
     // A line at the top for a while (a newer notice replaces it).
     void notice(const std::string& text, unsigned nowMs, unsigned forMs = 1500);
     // A line at the bottom, for longer; the same text is shown only once per run.
@@ -20,9 +20,11 @@ public:
 
     // Draws text with its top left at (x, y) in cells of `cell` pixels; returns its width.
     static int drawText(SDL_Renderer* r, const std::string& text, int x, int y, int cell);
-    static int textWidth(const std::string& text, int cell) { return static_cast<int>(text.size()) * cell * 4; }
+    static int textWidth(const std::string& text, int cell) {
+        return static_cast<int>(text.size()) * cell * 4;
+    }
 
-private:
+  private:
     std::string notice_, warning_, warned_, ad_, question_;
     unsigned noticeUntil_ = 0, warningUntil_ = 0, adUntil_ = 0;
 };

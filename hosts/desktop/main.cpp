@@ -98,49 +98,73 @@ int parse(int argc, char** argv, Options& o) {
         };
         auto number = [&](long min, long max, long& out) {
             std::string v;
-            if (!value(v)) return false;
-            if (hostcommon::parseLong(v, min, max, out)) return true;
-            std::fprintf(stderr, "tamsk-play: %s takes a number from %ld to %ld, not '%s'\n", a.c_str(), min, max,
-                         v.c_str());
+            if (!value(v))
+                return false;
+            if (hostcommon::parseLong(v, min, max, out))
+                return true;
+            std::fprintf(stderr, "tamsk-play: %s takes a number from %ld to %ld, not '%s'\n", a.c_str(), min,
+                         max, v.c_str());
             return false;
         };
         std::string v;
         long n = 0;
-        if (a == "--help" || a == "-h") return usage(stdout), 1;
-        if (a == "--version") return std::printf("%s\n", hostcommon::versionLine("tamsk-play", tamsk_abi_version()).c_str()), 1;
+        if (a == "--help" || a == "-h")
+            return usage(stdout), 1;
+        if (a == "--version")
+            return std::printf("%s\n", hostcommon::versionLine("tamsk-play", tamsk_abi_version()).c_str()), 1;
         if (a == "--res") {
-            if (!value(o.resourceDir)) return 2;
+            if (!value(o.resourceDir))
+                return 2;
         } else if (a == "--save") {
-            if (!value(o.saveDir)) return 2;
+            if (!value(o.saveDir))
+                return 2;
         } else if (a == "--settings") {
-            if (!value(o.settingsPath)) return 2;
+            if (!value(o.settingsPath))
+                return 2;
         } else if (a == "--size") {
-            if (!value(v)) return 2;
+            if (!value(v))
+                return 2;
             if (!hostcommon::parseSize(v, 16, 16384, o.width, o.height)) {
-                std::fprintf(stderr, "tamsk-play: --size takes WIDTHxHEIGHT (16 to 16384), not '%s'\n", v.c_str());
+                std::fprintf(stderr, "tamsk-play: --size takes WIDTHxHEIGHT (16 to 16384), not '%s'\n",
+                             v.c_str());
                 return 2;
             }
             o.sizeGiven = true;
-        } else if (a == "--fullscreen") o.fullscreen = 1;
-        else if (a == "--window") o.fullscreen = 0;
-        else if (a == "--stretch") o.stretch = true;
-        else if (a == "--keep-running") o.keepRunning = true;
-        else if (a == "--show-ad-slots") o.showAdSlots = true;
-        else if (a == "--more-games") o.moreGames = true;
-        else if (a == "--no-more-games") o.moreGames = false;
-        else if (a == "--no-music") o.music = false;
-        else if (a == "--no-logo") o.logo = false;
-        else if (a == "--yes-exit") o.confirmExit = true;
-        else if (a == "--log") o.logToTerminal = true;
+        } else if (a == "--fullscreen")
+            o.fullscreen = 1;
+        else if (a == "--window")
+            o.fullscreen = 0;
+        else if (a == "--stretch")
+            o.stretch = true;
+        else if (a == "--keep-running")
+            o.keepRunning = true;
+        else if (a == "--show-ad-slots")
+            o.showAdSlots = true;
+        else if (a == "--more-games")
+            o.moreGames = true;
+        else if (a == "--no-more-games")
+            o.moreGames = false;
+        else if (a == "--no-music")
+            o.music = false;
+        else if (a == "--no-logo")
+            o.logo = false;
+        else if (a == "--yes-exit")
+            o.confirmExit = true;
+        else if (a == "--log")
+            o.logToTerminal = true;
         else if (a == "--music-volume" || a == "--effects-volume") {
-            if (!number(0, 100, n)) return 2;
+            if (!number(0, 100, n))
+                return 2;
             (a == "--music-volume" ? o.musicVolume : o.effectsVolume) = static_cast<int>(n);
         } else if (a == "--frames") {
-            if (!number(0, 100000000, o.frames)) return 2;
+            if (!number(0, 100000000, o.frames))
+                return 2;
         } else if (a == "--date") {
-            if (!number(19000101, 29991231, o.date)) return 2;
+            if (!number(19000101, 29991231, o.date))
+                return 2;
         } else if (a == "--screenshot") {
-            if (!value(v)) return 2;
+            if (!value(v))
+                return 2;
             const size_t colon = v.find(':');
             if (colon != std::string::npos && colon > 0 &&
                 hostcommon::parseLong(v.substr(0, colon), 0, 100000000, o.shotFrame)) {
@@ -154,11 +178,14 @@ int parse(int argc, char** argv, Options& o) {
                 return 2;
             }
         } else if (a == "--events") {
-            if (!value(o.eventsPath)) return 2;
+            if (!value(o.eventsPath))
+                return 2;
         } else if (a == "--record") {
-            if (!value(o.recordPath)) return 2;
+            if (!value(o.recordPath))
+                return 2;
         } else {
-            std::fprintf(stderr, "tamsk-play: unknown option '%s' (tamsk-play --help lists them)\n", a.c_str());
+            std::fprintf(stderr, "tamsk-play: unknown option '%s' (tamsk-play --help lists them)\n",
+                         a.c_str());
             return 2;
         }
     }
@@ -180,7 +207,8 @@ struct Host {
 Host* g_host = nullptr;
 
 void recordLine(const std::string& line) {
-    if (g_host && g_host->record) std::fprintf(g_host->record, "%ld %s\n", g_host->frame, line.c_str());
+    if (g_host && g_host->record)
+        std::fprintf(g_host->record, "%ld %s\n", g_host->frame, line.c_str());
 }
 
 void sendTouch(int phase, int id, float x, float y) {
@@ -189,8 +217,10 @@ void sendTouch(int phase, int id, float x, float y) {
     tamsk_touches(phase, 1, ids, xs, ys);
     char buf[96];
     std::snprintf(buf, sizeof buf, "%s %d %.9g %.9g",
-                  phase == TAMSK_TOUCH_BEGAN ? "down" : phase == TAMSK_TOUCH_MOVED ? "move" : "up", id,
-                  static_cast<double>(x), static_cast<double>(y));
+                  phase == TAMSK_TOUCH_BEGAN   ? "down"
+                  : phase == TAMSK_TOUCH_MOVED ? "move"
+                                               : "up",
+                  id, static_cast<double>(x), static_cast<double>(y));
     recordLine(buf);
 }
 
@@ -209,11 +239,12 @@ void exitDialog(Host& h) {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
     };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, h.window, "Tamsk", "Leave the game?", 2, buttons,
-                                 nullptr};
+    const SDL_MessageBoxData box{
+        SDL_MESSAGEBOX_INFORMATION, h.window, "Tamsk", "Leave the game?", 2, buttons, nullptr};
     int pressed = 0;
     if (SDL_ShowMessageBox(&box, &pressed) == 0) {
-        if (pressed == 1) Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+        if (pressed == 1)
+            Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
         return;
     }
     // No system dialog here (no window manager, a headless display): ask in the window.
@@ -222,27 +253,35 @@ void exitDialog(Host& h) {
     h.overlay.setQuestion("LEAVE THE GAME?  ENTER: QUIT   ESC: KEEP PLAYING");
 }
 
-int32_t onCall(void* user, const char* cls, const char* method, const char* sig, const int32_t* args, int32_t argc,
-               int32_t* result) {
+int32_t onCall(void* user, const char* cls, const char* method, const char* sig, const int32_t* args,
+               int32_t argc, int32_t* result) {
     Host& h = *static_cast<Host*>(user);
-    if (!cls || std::strcmp(cls, kHostClass) != 0 || !method || !sig) return 0;
+    if (!cls || std::strcmp(cls, kHostClass) != 0 || !method || !sig)
+        return 0;
     const std::string m = method, s = sig;
     auto answer = [&](bool v) {
-        if (result) *result = v ? 1 : 0;
+        if (result)
+            *result = v ? 1 : 0;
         return 1;
     };
-    if (m == "GetMusicEnabled" && s == "()I") return answer(h.options.music);
-    if (m == "getLogoEnabled" && s == "()I") return answer(h.options.logo);
-    if (m == "getMoreGameEnabled" && s == "()I") return answer(h.options.moreGames);
+    if (m == "GetMusicEnabled" && s == "()I")
+        return answer(h.options.music);
+    if (m == "getLogoEnabled" && s == "()I")
+        return answer(h.options.logo);
+    if (m == "getMoreGameEnabled" && s == "()I")
+        return answer(h.options.moreGames);
     if (m == "openAD" && s == "(I)V") {
         // No advertising network: the slot shows nothing unless asked to be seen.
-        if (h.options.showAdSlots) h.overlay.adSlot(argc > 0 && args ? args[0] : 0, SDL_GetTicks());
+        if (h.options.showAdSlots)
+            h.overlay.adSlot(argc > 0 && args ? args[0] : 0, SDL_GetTicks());
         return 1;
     }
     if (m == "openUrl" && s == "(I)V") {
         std::printf("tamsk-play: link %d (more games) has nowhere to go on the desktop; nothing opened\n",
                     argc > 0 && args ? args[0] : 0);
-        if (h.log) std::fprintf(h.log, "tamsk-play: link %d (more games): nothing opened\n", argc > 0 && args ? args[0] : 0);
+        if (h.log)
+            std::fprintf(h.log, "tamsk-play: link %d (more games): nothing opened\n",
+                         argc > 0 && args ? args[0] : 0);
         return 1;
     }
     if (m == "exitGame" && s == "()V") {
@@ -262,27 +301,51 @@ void onLog(void* user, const char* line) {
         h.overlay.warnOnce("PROGRESS NOT SAVED: THE SAVE FOLDER CANNOT BE WRITTEN", SDL_GetTicks());
     }
 }
-int32_t onToday(void* user) { return static_cast<int32_t>(static_cast<Host*>(user)->options.date); }
-void onMusicPlay(void* u, const char* p, int32_t loop) { static_cast<Host*>(u)->audio->musicPlay(p, loop != 0); }
-void onMusicStop(void* u, int32_t release) { static_cast<Host*>(u)->audio->musicStop(release != 0); }
-void onMusicPause(void* u) { static_cast<Host*>(u)->audio->musicPause(); }
-void onMusicResume(void* u) { static_cast<Host*>(u)->audio->musicResume(); }
-int32_t onEffectPlay(void* u, const char* p, int32_t loop) { return static_cast<Host*>(u)->audio->effectPlay(p, loop != 0); }
-void onEffectStop(void* u, int32_t id) { static_cast<Host*>(u)->audio->effectStop(id); }
-void onEffectStopAll(void* u) { static_cast<Host*>(u)->audio->effectStopAll(); }
-void onEffectPauseAll(void* u) { static_cast<Host*>(u)->audio->effectPauseAll(); }
-void onEffectResumeAll(void* u) { static_cast<Host*>(u)->audio->effectResumeAll(); }
-void onAudioEnd(void* u) { static_cast<Host*>(u)->audio->close(); }
+int32_t onToday(void* user) {
+    return static_cast<int32_t>(static_cast<Host*>(user)->options.date);
+}
+void onMusicPlay(void* u, const char* p, int32_t loop) {
+    static_cast<Host*>(u)->audio->musicPlay(p, loop != 0);
+}
+void onMusicStop(void* u, int32_t release) {
+    static_cast<Host*>(u)->audio->musicStop(release != 0);
+}
+void onMusicPause(void* u) {
+    static_cast<Host*>(u)->audio->musicPause();
+}
+void onMusicResume(void* u) {
+    static_cast<Host*>(u)->audio->musicResume();
+}
+int32_t onEffectPlay(void* u, const char* p, int32_t loop) {
+    return static_cast<Host*>(u)->audio->effectPlay(p, loop != 0);
+}
+void onEffectStop(void* u, int32_t id) {
+    static_cast<Host*>(u)->audio->effectStop(id);
+}
+void onEffectStopAll(void* u) {
+    static_cast<Host*>(u)->audio->effectStopAll();
+}
+void onEffectPauseAll(void* u) {
+    static_cast<Host*>(u)->audio->effectPauseAll();
+}
+void onEffectResumeAll(void* u) {
+    static_cast<Host*>(u)->audio->effectResumeAll();
+}
+void onAudioEnd(void* u) {
+    static_cast<Host*>(u)->audio->close();
+}
 
 // Finger ids as the game expects them: the first finger down is 0, the next free small number after.
 class FingerIds {
-public:
+  public:
     int down(SDL_FingerID f) {
         int id = 0;
         for (bool taken = true; taken; ++id) {
             taken = false;
-            for (auto& e : ids_) taken |= e.second == id;
-            if (!taken) break;
+            for (auto& e : ids_)
+                taken |= e.second == id;
+            if (!taken)
+                break;
         }
         ids_[f] = id;
         return id;
@@ -293,7 +356,7 @@ public:
     }
     void up(SDL_FingerID f) { ids_.erase(f); }
 
-private:
+  private:
     std::map<SDL_FingerID, int> ids_;
 };
 
@@ -308,15 +371,18 @@ std::map<SDL_Keycode, std::string> bindKeys(const desktop::Settings& s) {
         for (const std::string& name : names) {
             const SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
             if (k == SDLK_UNKNOWN) {
-                std::fprintf(stderr, "tamsk-play: settings: no key named '%s' (for %s); its default keys stay\n",
+                std::fprintf(stderr,
+                             "tamsk-play: settings: no key named '%s' (for %s); its default keys stay\n",
                              name.c_str(), action.first.c_str());
                 codes.clear();
-                for (const std::string& d : action.second) codes.push_back(SDL_GetKeyFromName(d.c_str()));
+                for (const std::string& d : action.second)
+                    codes.push_back(SDL_GetKeyFromName(d.c_str()));
                 break;
             }
             codes.push_back(k);
         }
-        for (SDL_Keycode k : codes) keys[k] = action.first;
+        for (SDL_Keycode k : codes)
+            keys[k] = action.first;
     }
     return keys;
 }
@@ -334,9 +400,11 @@ bool saveFrame(const std::string& path) {
 void setIcon(SDL_Window* window, const std::string& res) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!hostcommon::readPng(res + "icons/tamsk-64.png", w, h, rgba)) return;
+    if (!hostcommon::readPng(res + "icons/tamsk-64.png", w, h, rgba))
+        return;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
-    if (s) SDL_SetWindowIcon(window, s);
+    if (s)
+        SDL_SetWindowIcon(window, s);
     SDL_FreeSurface(s);
 }
 
@@ -351,23 +419,30 @@ int main(int argc, char** argv) {
     Host host;
     g_host = &host;
     Options& o = host.options;
-    if (const int rc = parse(argc, argv, o)) return rc == 1 ? 0 : 2;
+    if (const int rc = parse(argc, argv, o))
+        return rc == 1 ? 0 : 2;
 
     // Resources first: a broken install stops here, naming what is missing.
-    if (o.resourceDir.empty()) o.resourceDir = hostcommon::findResources(hostcommon::programDir());
+    if (o.resourceDir.empty())
+        o.resourceDir = hostcommon::findResources(hostcommon::programDir());
     if (o.resourceDir.empty()) {
-        std::fprintf(stderr, "tamsk-play: no resource folder beside the program (looked in %s../share/tamsk/res and "
-                             "%s../../res); give one with --res DIR\n",
+        std::fprintf(stderr,
+                     "tamsk-play: no resource folder beside the program (looked in %s../share/tamsk/res and "
+                     "%s../../res); give one with --res DIR\n",
                      hostcommon::programDir().c_str(), hostcommon::programDir().c_str());
         return 1;
     }
-    if (o.resourceDir.back() != '/') o.resourceDir += '/';
+    if (o.resourceDir.back() != '/')
+        o.resourceDir += '/';
     const std::vector<std::string> missing = hostcommon::missingResources(o.resourceDir);
     if (!missing.empty()) {
         std::string list;
-        for (const std::string& m : missing) list += (list.empty() ? "" : ", ") + m;
-        std::fprintf(stderr, "tamsk-play: the resource folder %s is incomplete: missing %s (build it with ./tamsk build)\n",
-                     o.resourceDir.c_str(), list.c_str());
+        for (const std::string& m : missing)
+            list += (list.empty() ? "" : ", ") + m;
+        std::fprintf(
+            stderr,
+            "tamsk-play: the resource folder %s is incomplete: missing %s (build it with ./tamsk build)\n",
+            o.resourceDir.c_str(), list.c_str());
         return 1;
     }
 
@@ -380,12 +455,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (o.saveDir.empty()) o.saveDir = desktop::dataDir();
+    if (o.saveDir.empty())
+        o.saveDir = desktop::dataDir();
     const bool saveDirOk = desktop::makeDirs(o.saveDir) && desktop::canWriteIn(o.saveDir);
-    if (!saveDirOk) std::fprintf(stderr, "tamsk-play: cannot write in %s: progress will not be saved\n", o.saveDir.c_str());
+    if (!saveDirOk)
+        std::fprintf(stderr, "tamsk-play: cannot write in %s: progress will not be saved\n",
+                     o.saveDir.c_str());
     if (!o.logToTerminal && saveDirOk) {
         host.log = desktop::openRotatedLog(o.saveDir + "/tamsk-play.log");
-        if (!host.log) std::fprintf(stderr, "tamsk-play: cannot open the log in %s; logging to the terminal\n", o.saveDir.c_str());
+        if (!host.log)
+            std::fprintf(stderr, "tamsk-play: cannot open the log in %s; logging to the terminal\n",
+                         o.saveDir.c_str());
     }
     if (!o.recordPath.empty()) {
         host.record = std::fopen(o.recordPath.c_str(), "w");
@@ -397,16 +477,22 @@ int main(int argc, char** argv) {
     }
 
     // Settings: the file's, then this run's options on top (saved only if the player changes them).
-    desktop::SettingsFile settingsFile(o.settingsPath.empty() ? desktop::configDir() + "/settings.ini" : o.settingsPath);
+    desktop::SettingsFile settingsFile(o.settingsPath.empty() ? desktop::configDir() + "/settings.ini"
+                                                              : o.settingsPath);
     std::string problem;
     desktop::Settings settings = settingsFile.load(&problem);
     const bool settingsDamaged = !problem.empty();
-    if (settingsDamaged) std::fprintf(stderr, "tamsk-play: %s\n", problem.c_str());
+    if (settingsDamaged)
+        std::fprintf(stderr, "tamsk-play: %s\n", problem.c_str());
     desktop::Settings saved = settings;
-    if (o.sizeGiven) settings.windowW = o.width, settings.windowH = o.height, settings.positioned = false;
-    if (o.fullscreen >= 0) settings.fullscreen = o.fullscreen == 1;
-    if (o.musicVolume >= 0) settings.musicVolume = o.musicVolume;
-    if (o.effectsVolume >= 0) settings.effectsVolume = o.effectsVolume;
+    if (o.sizeGiven)
+        settings.windowW = o.width, settings.windowH = o.height, settings.positioned = false;
+    if (o.fullscreen >= 0)
+        settings.fullscreen = o.fullscreen == 1;
+    if (o.musicVolume >= 0)
+        settings.musicVolume = o.musicVolume;
+    if (o.effectsVolume >= 0)
+        settings.effectsVolume = o.effectsVolume;
     std::map<SDL_Keycode, std::string> keys = bindKeys(settings);
 
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -419,7 +505,8 @@ int main(int argc, char** argv) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                    std::strcmp(driver, "evdev") == 0)) {
-        std::fprintf(stderr, kNoDisplay, (std::string("only the '") + driver + "' video driver answered").c_str());
+        std::fprintf(stderr, kNoDisplay,
+                     (std::string("only the '") + driver + "' video driver answered").c_str());
         SDL_Quit();
         return 1;
     }
@@ -430,8 +517,10 @@ int main(int argc, char** argv) {
     const int wy = settings.positioned ? settings.windowY : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     host.window = SDL_CreateWindow("Tamsk", wx, wy, settings.windowW, settings.windowH,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* sdlRenderer = host.window ? SDL_CreateRenderer(host.window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!sdlRenderer && host.window) sdlRenderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* sdlRenderer =
+        host.window ? SDL_CreateRenderer(host.window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!sdlRenderer && host.window)
+        sdlRenderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer) {
         std::fprintf(stderr, "tamsk-play: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
@@ -446,14 +535,16 @@ int main(int argc, char** argv) {
     const double density = winW > 0 ? static_cast<double>(outW) / winW : 1.0;
     const int gameW = static_cast<int>(settings.windowW * density + 0.5);
     const int gameH = static_cast<int>(settings.windowH * density + 0.5);
-    SDL_Texture* screen = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, gameW, gameH);
+    SDL_Texture* screen =
+        SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, gameW, gameH);
     if (!screen) {
         std::fprintf(stderr, "tamsk-play: cannot make a %dx%d picture (%s)\n", gameW, gameH, SDL_GetError());
         SDL_Quit();
         return 1;
     }
     SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
-    if (settings.fullscreen) SDL_SetWindowFullscreen(host.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (settings.fullscreen)
+        SDL_SetWindowFullscreen(host.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 
     DesktopAudio audio(o.resourceDir);
     audio.open();
@@ -482,8 +573,8 @@ int main(int argc, char** argv) {
     cb.effect_resume_all = onEffectResumeAll;
     cb.audio_end = onAudioEnd;
     if (host.record)
-        std::fprintf(host.record, "# tamsk-play recording: --frames %ld --size %dx%d --date %ld%s%s%s\n", o.frames,
-                     gameW, gameH, o.date, o.music ? "" : " --no-music", o.logo ? "" : " --no-logo",
+        std::fprintf(host.record, "# tamsk-play recording: --frames %ld --size %dx%d --date %ld%s%s%s\n",
+                     o.frames, gameW, gameH, o.date, o.music ? "" : " --no-music", o.logo ? "" : " --no-logo",
                      o.moreGames ? "" : " --no-more-games");
     const int rc = tamsk_init(&cfg);
     if (rc != TAMSK_OK) {
@@ -491,8 +582,10 @@ int main(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    if (!saveDirOk) host.overlay.warnOnce("PROGRESS CANNOT BE SAVED: THE SAVE FOLDER CANNOT BE WRITTEN", SDL_GetTicks());
-    else if (settingsDamaged) host.overlay.warnOnce("SETTINGS FILE DAMAGED: DEFAULTS USED", SDL_GetTicks());
+    if (!saveDirOk)
+        host.overlay.warnOnce("PROGRESS CANNOT BE SAVED: THE SAVE FOLDER CANNOT BE WRITTEN", SDL_GetTicks());
+    else if (settingsDamaged)
+        host.overlay.warnOnce("SETTINGS FILE DAMAGED: DEFAULTS USED", SDL_GetTicks());
 
     FingerIds fingers;
     desktop::TouchMapper mapper;
@@ -521,7 +614,8 @@ int main(int argc, char** argv) {
         };
         const Uint32 now = SDL_GetTicks();
         auto releaseAll = [&] {
-            for (const desktop::TouchEvent& t : mapper.releaseAll()) sendTouch(t.phase, t.id, t.x, t.y);
+            for (const desktop::TouchEvent& t : mapper.releaseAll())
+                sendTouch(t.phase, t.id, t.x, t.y);
             if (mouseFinger) {
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);
@@ -545,7 +639,8 @@ int main(int argc, char** argv) {
             SDL_SetWindowFullscreen(host.window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         };
         auto setBackground = [&](bool hidden) {
-            if (hidden == backgrounded) return;
+            if (hidden == backgrounded)
+                return;
             backgrounded = hidden;
             if (hidden) {
                 releaseAll();
@@ -563,15 +658,20 @@ int main(int argc, char** argv) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: running = false; break;
+            case SDL_QUIT:
+                running = false;
+                break;
             case SDL_MOUSEBUTTONDOWN: {
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID)
+                    break;
                 float gx = 0, gy = 0;
-                const bool inside = toGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), gx, gy);
+                const bool inside =
+                    toGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), gx, gy);
                 input.pointerKnown = inside;
                 input.pointerX = gx;
                 input.pointerY = gy;
-                if (host.exitAsked || !inside) break;
+                if (host.exitAsked || !inside)
+                    break;
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     if (desktop::TouchMapper::clickFires(controls, gx, gy)) {
                         mouseFire = true;
@@ -585,17 +685,22 @@ int main(int argc, char** argv) {
                 break;
             }
             case SDL_MOUSEMOTION: {
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                if (e.motion.which == SDL_TOUCH_MOUSEID)
+                    break;
                 float gx = 0, gy = 0;
-                input.pointerKnown = toGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), gx, gy);
+                input.pointerKnown =
+                    toGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), gx, gy);
                 input.pointerX = gx;
                 input.pointerY = gy;
-                if (mouseFinger) sendTouch(TAMSK_TOUCH_MOVED, 0, gx, gy);
+                if (mouseFinger)
+                    sendTouch(TAMSK_TOUCH_MOVED, 0, gx, gy);
                 break;
             }
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (mouseFire) mouseFire = false;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                if (mouseFire)
+                    mouseFire = false;
                 if (mouseFinger) {
                     float gx = 0, gy = 0;
                     toGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), gx, gy);
@@ -610,7 +715,8 @@ int main(int argc, char** argv) {
             }
             case SDL_FINGERDOWN: {
                 float gx = 0, gy = 0;
-                if (!toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy)) break;
+                if (!toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy))
+                    break;
                 sendTouch(TAMSK_TOUCH_BEGAN, fingers.down(e.tfinger.fingerId), gx, gy);
                 break;
             }
@@ -618,14 +724,16 @@ int main(int argc, char** argv) {
                 const int id = fingers.find(e.tfinger.fingerId);
                 float gx = 0, gy = 0;
                 toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy);
-                if (id >= 0) sendTouch(TAMSK_TOUCH_MOVED, id, gx, gy);
+                if (id >= 0)
+                    sendTouch(TAMSK_TOUCH_MOVED, id, gx, gy);
                 break;
             }
             case SDL_FINGERUP: {
                 const int id = fingers.find(e.tfinger.fingerId);
                 float gx = 0, gy = 0;
                 toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy);
-                if (id >= 0) sendTouch(TAMSK_TOUCH_ENDED, id, gx, gy);
+                if (id >= 0)
+                    sendTouch(TAMSK_TOUCH_ENDED, id, gx, gy);
                 fingers.up(e.tfinger.fingerId);
                 break;
             }
@@ -646,7 +754,8 @@ int main(int argc, char** argv) {
                     break;
                 }
                 if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
-                    if (!e.key.repeat) toggleFullscreen();
+                    if (!e.key.repeat)
+                        toggleFullscreen();
                     break;
                 }
                 if (down && sym == SDLK_AC_BACK) {
@@ -658,11 +767,15 @@ int main(int argc, char** argv) {
                     break;
                 }
                 auto it = keys.find(sym);
-                if (it == keys.end()) break;
+                if (it == keys.end())
+                    break;
                 const std::string& action = it->second;
-                if (action == "up" || action == "down" || action == "left" || action == "right" || action == "fire") {
-                    if (down) held.insert(action);
-                    else held.erase(action);
+                if (action == "up" || action == "down" || action == "left" || action == "right" ||
+                    action == "fire") {
+                    if (down)
+                        held.insert(action);
+                    else
+                        held.erase(action);
                     break;
                 }
                 if (!down || e.key.repeat) {
@@ -671,12 +784,18 @@ int main(int argc, char** argv) {
                         changeVolume((mod & KMOD_SHIFT) != 0, action == "volume_up" ? 5 : -5);
                     break;
                 }
-                if (action == "scope") input.scopePressed = true;
-                else if (action == "confirm") input.confirmPressed = true;
-                else if (action == "reload") input.reloadPressed = true;
-                else if (action == "back") sendKey(TAMSK_KEY_BACK);
-                else if (action == "menu") sendKey(TAMSK_KEY_MENU);
-                else if (action == "fullscreen") toggleFullscreen();
+                if (action == "scope")
+                    input.scopePressed = true;
+                else if (action == "confirm")
+                    input.confirmPressed = true;
+                else if (action == "reload")
+                    input.reloadPressed = true;
+                else if (action == "back")
+                    sendKey(TAMSK_KEY_BACK);
+                else if (action == "menu")
+                    sendKey(TAMSK_KEY_MENU);
+                else if (action == "fullscreen")
+                    toggleFullscreen();
                 else if (action == "volume_down" || action == "volume_up")
                     changeVolume((mod & KMOD_SHIFT) != 0, action == "volume_up" ? 5 : -5);
                 else if (action == "mute") {
@@ -699,7 +818,10 @@ int main(int argc, char** argv) {
             case SDL_CONTROLLERDEVICEADDED:
                 if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                     pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-                    host.overlay.notice(std::string("GAMEPAD: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "CONNECTED"), now);
+                    host.overlay.notice(std::string("GAMEPAD: ") + (SDL_GameControllerName(pad)
+                                                                        ? SDL_GameControllerName(pad)
+                                                                        : "CONNECTED"),
+                                        now);
                 }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
@@ -714,13 +836,19 @@ int main(int argc, char** argv) {
             case SDL_CONTROLLERAXISMOTION: {
                 const float v = e.caxis.value / 32767.0f;
                 const float dead = 0.25f;
-                auto shaped = [&](float a) { return a > dead ? (a - dead) / (1 - dead) : a < -dead ? (a + dead) / (1 - dead) : 0.0f; };
-                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) padX = shaped(v);
-                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) padY = shaped(v);
-                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) padFire = v > 0.5f;
+                auto shaped = [&](float a) {
+                    return a > dead ? (a - dead) / (1 - dead) : a < -dead ? (a + dead) / (1 - dead) : 0.0f;
+                };
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                    padX = shaped(v);
+                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                    padY = shaped(v);
+                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    padFire = v > 0.5f;
                 else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
                     // One scope toggle per pull of the trigger.
-                    if (v > 0.5f && !padScopeHeld) input.scopePressed = true;
+                    if (v > 0.5f && !padScopeHeld)
+                        input.scopePressed = true;
                     padScopeHeld = v > 0.5f;
                 }
                 break;
@@ -731,23 +859,36 @@ int main(int argc, char** argv) {
                 switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_A:
                     padFireA = down;
-                    if (down) input.confirmPressed = true;
+                    if (down)
+                        input.confirmPressed = true;
                     break;
                 case SDL_CONTROLLER_BUTTON_B:
-                    if (down) sendKey(TAMSK_KEY_BACK);
+                    if (down)
+                        sendKey(TAMSK_KEY_BACK);
                     break;
                 case SDL_CONTROLLER_BUTTON_START:
-                    if (down) sendKey(TAMSK_KEY_MENU);
+                    if (down)
+                        sendKey(TAMSK_KEY_MENU);
                     break;
                 case SDL_CONTROLLER_BUTTON_X:
                 case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-                    if (down) input.scopePressed = true;
+                    if (down)
+                        input.scopePressed = true;
                     break;
-                case SDL_CONTROLLER_BUTTON_DPAD_UP: down ? (void)held.insert("up") : (void)held.erase("up"); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: down ? (void)held.insert("down") : (void)held.erase("down"); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: down ? (void)held.insert("left") : (void)held.erase("left"); break;
-                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: down ? (void)held.insert("right") : (void)held.erase("right"); break;
-                default: break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    down ? (void)held.insert("up") : (void)held.erase("up");
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    down ? (void)held.insert("down") : (void)held.erase("down");
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    down ? (void)held.insert("left") : (void)held.erase("left");
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    down ? (void)held.insert("right") : (void)held.erase("right");
+                    break;
+                default:
+                    break;
                 }
                 break;
             }
@@ -768,9 +909,13 @@ int main(int argc, char** argv) {
                         unfocused = true;
                     }
                     break;
-                case SDL_WINDOWEVENT_MINIMIZED: minimised = true; break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised = true;
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN: minimised = false; break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    minimised = false;
+                    break;
                 case SDL_WINDOWEVENT_MOVED:
                     if (!settings.fullscreen) {
                         settings.positioned = true;
@@ -788,26 +933,33 @@ int main(int argc, char** argv) {
                 break;
             }
         }
-        if (!running) break;
+        if (!running)
+            break;
         setBackground(minimised || unfocused);
 
         // Held keys and the pad become the stick and the trigger.
         float sx = padX, sy = padY;
-        if (held.count("left")) sx -= 1;
-        if (held.count("right")) sx += 1;
-        if (held.count("up")) sy -= 1;
-        if (held.count("down")) sy += 1;
+        if (held.count("left"))
+            sx -= 1;
+        if (held.count("right"))
+            sx += 1;
+        if (held.count("up"))
+            sy -= 1;
+        if (held.count("down"))
+            sy += 1;
         input.stickX = sx < -1 ? -1 : sx > 1 ? 1 : sx;
         input.stickY = sy < -1 ? -1 : sy > 1 ? 1 : sy;
         input.fireHeld = held.count("fire") || mouseFire || padFire || padFireA;
-        if (mouseFinger) input.scopePressed = input.confirmPressed = input.reloadPressed = false, input.zoomSteps = 0;
+        if (mouseFinger)
+            input.scopePressed = input.confirmPressed = input.reloadPressed = false, input.zoomSteps = 0;
         if (!backgrounded && !host.exitAsked)
             for (const desktop::TouchEvent& t : mapper.update(controls, input, gameW, gameH))
                 sendTouch(t.phase, t.id, t.x, t.y);
 
         const int32_t frameResult = tamsk_frame();
         ++host.frame;
-        if (tamsk_controls_query(&controls) != TAMSK_OK) controls.flags = 0;
+        if (tamsk_controls_query(&controls) != TAMSK_OK)
+            controls.flags = 0;
         if (controls.state * 256 + controls.flags != lastFlags && host.log) {
             std::fprintf(host.log, "tamsk-play: screen %d%s%s%s\n", controls.state,
                          controls.flags & TAMSK_CONTROLS_LEVEL ? ", level" : "",
@@ -815,19 +967,23 @@ int main(int argc, char** argv) {
                          controls.flags & TAMSK_CONTROLS_DEFAULT ? ", default button" : "");
             lastFlags = controls.state * 256 + controls.flags;
         }
-        if (frameResult != TAMSK_OK || tamsk_quit_requested()) running = false;
+        if (frameResult != TAMSK_OK || tamsk_quit_requested())
+            running = false;
 
         int32_t fw = 0, fh = 0, stride = 0;
         const uint8_t* pixels = tamsk_framebuffer(&fw, &fh, &stride);
-        if (pixels && fw == gameW && fh == gameH) SDL_UpdateTexture(screen, nullptr, pixels, stride);
+        if (pixels && fw == gameW && fh == gameH)
+            SDL_UpdateTexture(screen, nullptr, pixels, stride);
         // Only the bars need painting: the picture covers the rest.
         SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
         if (view.x > 0) {
-            const SDL_Rect bars[2] = {{0, 0, view.x, outH}, {view.x + view.w, 0, outW - view.x - view.w, outH}};
+            const SDL_Rect bars[2] = {{0, 0, view.x, outH},
+                                      {view.x + view.w, 0, outW - view.x - view.w, outH}};
             SDL_RenderFillRects(sdlRenderer, bars, 2);
         } else if (view.y > 0) {
-            const SDL_Rect bars[2] = {{0, 0, outW, view.y}, {0, view.y + view.h, outW, outH - view.y - view.h}};
+            const SDL_Rect bars[2] = {{0, 0, outW, view.y},
+                                      {0, view.y + view.h, outW, outH - view.y - view.h}};
             SDL_RenderFillRects(sdlRenderer, bars, 2);
         }
         const SDL_Rect dst{view.x, view.y, view.w, view.h};
@@ -837,7 +993,8 @@ int main(int argc, char** argv) {
             SDL_SetRenderDrawColor(sdlRenderer, 250, 250, 250, 255);
             const int cell = outH / 120 > 2 ? outH / 120 : 2;
             const std::string text = "PAUSED: CLICK TO GO ON";
-            Overlay::drawText(sdlRenderer, text, (outW - Overlay::textWidth(text, cell)) / 2, outH / 2 - cell * 2, cell);
+            Overlay::drawText(sdlRenderer, text, (outW - Overlay::textWidth(text, cell)) / 2,
+                              outH / 2 - cell * 2, cell);
         }
         // --screenshot is what the window shows (bars, scaling and all), read back before presenting.
         const bool wantShot = !o.screenshot.empty() && !shotTaken &&
@@ -845,16 +1002,23 @@ int main(int argc, char** argv) {
                                (o.shotFrame < 0 && o.frames >= 0 && host.frame >= o.frames));
         if (wantShot) {
             std::vector<uint8_t> shot(static_cast<size_t>(outW) * outH * 4);
-            shotTaken = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(), outW * 4) == 0 &&
+            shotTaken = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(),
+                                             outW * 4) == 0 &&
                         hostcommon::writePng(o.screenshot, outW, outH, shot.data(), outW * 4);
-            if (shotTaken) std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());
-            else std::fprintf(stderr, "tamsk-play: cannot write %s (%s)\n", o.screenshot.c_str(), SDL_GetError());
-            if (!shotTaken) o.screenshot.clear(), status = 1;
+            if (shotTaken)
+                std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());
+            else
+                std::fprintf(stderr, "tamsk-play: cannot write %s (%s)\n", o.screenshot.c_str(),
+                             SDL_GetError());
+            if (!shotTaken)
+                o.screenshot.clear(), status = 1;
         }
         SDL_RenderPresent(sdlRenderer);
-        if (o.frames >= 0 && host.frame >= o.frames) break;
+        if (o.frames >= 0 && host.frame >= o.frames)
+            break;
         const uint64_t wait = pacer.frameDone(SDL_GetPerformanceCounter());
-        if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000 / SDL_GetPerformanceFrequency()));
+        if (wait > 0)
+            SDL_Delay(static_cast<Uint32>(wait * 1000 / SDL_GetPerformanceFrequency()));
         // SDL_Delay sleeps whole milliseconds: the rest of the wait is spent here, so the
         // deadline (not the rounding) sets the pace.
         while (SDL_GetPerformanceCounter() < pacer.nextDeadline() &&
@@ -865,15 +1029,20 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty() && !shotTaken) {
         if (o.shotFrame < 0) {
             shotTaken = saveFrame(o.screenshot);
-            if (shotTaken) std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());
-            else std::fprintf(stderr, "tamsk-play: cannot write %s\n", o.screenshot.c_str());
+            if (shotTaken)
+                std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());
+            else
+                std::fprintf(stderr, "tamsk-play: cannot write %s\n", o.screenshot.c_str());
         } else if (!shotTaken) {
-            std::fprintf(stderr, "tamsk-play: frame %ld for %s was never reached (the run ended at frame %ld)\n",
+            std::fprintf(stderr,
+                         "tamsk-play: frame %ld for %s was never reached (the run ended at frame %ld)\n",
                          o.shotFrame, o.screenshot.c_str(), host.frame);
         }
-        if (!shotTaken) status = 1;
+        if (!shotTaken)
+            status = 1;
     }
-    for (const desktop::TouchEvent& t : mapper.releaseAll()) sendTouch(t.phase, t.id, t.x, t.y);
+    for (const desktop::TouchEvent& t : mapper.releaseAll())
+        sendTouch(t.phase, t.id, t.x, t.y);
     tamsk_shutdown();
 
     // Settings: written only when the player changed one during the run (or the file was damaged).
@@ -882,12 +1051,16 @@ int main(int argc, char** argv) {
         toSave.windowW = saved.windowW;
         toSave.windowH = saved.windowH;
     }
-    if (o.fullscreen >= 0 && toSave.fullscreen == (o.fullscreen == 1)) toSave.fullscreen = saved.fullscreen;
-    if (o.musicVolume >= 0 && toSave.musicVolume == o.musicVolume) toSave.musicVolume = saved.musicVolume;
-    if (o.effectsVolume >= 0 && toSave.effectsVolume == o.effectsVolume) toSave.effectsVolume = saved.effectsVolume;
+    if (o.fullscreen >= 0 && toSave.fullscreen == (o.fullscreen == 1))
+        toSave.fullscreen = saved.fullscreen;
+    if (o.musicVolume >= 0 && toSave.musicVolume == o.musicVolume)
+        toSave.musicVolume = saved.musicVolume;
+    if (o.effectsVolume >= 0 && toSave.effectsVolume == o.effectsVolume)
+        toSave.effectsVolume = saved.effectsVolume;
     if (toSave != saved || settingsDamaged) {
         std::string error;
-        if (!settingsFile.save(toSave, &error)) std::fprintf(stderr, "tamsk-play: %s\n", error.c_str());
+        if (!settingsFile.save(toSave, &error))
+            std::fprintf(stderr, "tamsk-play: %s\n", error.c_str());
     }
 
     if (host.record && std::fclose(host.record) != 0) {
@@ -895,10 +1068,12 @@ int main(int argc, char** argv) {
         status = 1;
     }
     host.record = nullptr;
-    if (host.log) std::fclose(host.log);
+    if (host.log)
+        std::fclose(host.log);
     host.log = nullptr;
     audio.close();
-    for (auto& p : pads) SDL_GameControllerClose(p.second);
+    for (auto& p : pads)
+        SDL_GameControllerClose(p.second);
     SDL_DestroyTexture(screen);
     SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(host.window);

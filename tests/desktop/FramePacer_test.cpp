@@ -25,7 +25,7 @@ TEST(FramePacer, SlowFramesWaitLessAndAStallStartsAgain) {
     p.start(5);
     EXPECT_EQ(p.frameDone(5 + 20000000), 33333333u - 20000000u); // a 20 ms frame waits the rest
     EXPECT_EQ(p.frameDone(5 + 70000000), 0u);                    // late: no wait, and no reset yet
-    EXPECT_EQ(p.nextDeadline(), 5 + 66666666u); // the next frame is due at 2 / 30 s
+    EXPECT_EQ(p.nextDeadline(), 5 + 66666666u);                  // the next frame is due at 2 / 30 s
     // Half a second lost (a debugger, a swapped-out process): the count starts from now.
     EXPECT_EQ(p.frameDone(5 + 600000000), 0u);
     EXPECT_EQ(p.nextDeadline(), 5 + 600000000u);
@@ -35,7 +35,8 @@ TEST(FramePacer, SlowFramesWaitLessAndAStallStartsAgain) {
 TEST(FramePacer, LongRunsDoNotDriftOrOverflow) {
     desktop::FramePacer p(1000000000ull, 30);
     p.start(0);
-    for (int i = 0; i < 30 * 3600; ++i) p.frameDone(0); // an hour of frames that took no time
+    for (int i = 0; i < 30 * 3600; ++i)
+        p.frameDone(0); // an hour of frames that took no time
     EXPECT_EQ(p.nextDeadline(), 3600ull * 1000000000ull);
 }
 

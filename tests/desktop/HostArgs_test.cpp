@@ -11,14 +11,17 @@ TEST(HostArgs, NumbersAreWholeAndInRange) {
         bool ok;
         long value;
     };
-    const Case cases[] = {{"0", true, 0},       {"600", true, 600},  {"-3", true, -3},  {"", false, 0},
-                          {"12x", false, 0},    {" 5", false, 0},    {"5 ", false, 0},  {"+5", false, 0},
-                          {"1e3", false, 0},    {"-", false, 0},     {"1001", false, 0}, {"99999999999999999999", false, 0}};
+    const Case cases[] = {{"0", true, 0},   {"600", true, 600}, {"-3", true, -3},
+                          {"", false, 0},   {"12x", false, 0},  {" 5", false, 0},
+                          {"5 ", false, 0}, {"+5", false, 0},   {"1e3", false, 0},
+                          {"-", false, 0},  {"1001", false, 0}, {"99999999999999999999", false, 0}};
     for (const Case& c : cases) {
         long v = 77;
         EXPECT_EQ(hostcommon::parseLong(c.text, -10, 1000, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
-        else EXPECT_EQ(v, 77) << "a refused value was written: " << c.text;
+        if (c.ok)
+            EXPECT_EQ(v, c.value) << c.text;
+        else
+            EXPECT_EQ(v, 77) << "a refused value was written: " << c.text;
     }
 }
 

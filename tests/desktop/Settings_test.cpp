@@ -98,7 +98,8 @@ TEST(Settings, ADamagedFileGivesTheDefaultsAndIsSetAside) {
         ASSERT_TRUE(file.save(Settings(), nullptr)) << "the defaults replace a damaged file";
         Settings back;
         EXPECT_TRUE(desktop::parseSettings(readAll(path), back, nullptr));
-        EXPECT_NE(readAll(path + ".bad").find("music_volume = 20"), std::string::npos) << "the damaged file is kept";
+        EXPECT_NE(readAll(path + ".bad").find("music_volume = 20"), std::string::npos)
+            << "the damaged file is kept";
     }
 }
 

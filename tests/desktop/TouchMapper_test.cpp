@@ -38,7 +38,8 @@ TEST(TouchMapper, HeldDirectionsHoldTheStickDeflectedAndReleaseIt) {
     in.stickX = 1;
     std::vector<TouchEvent> out = m.update(c, in, 800, 480);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], (TouchEvent{TAMSK_TOUCH_BEGAN, TouchMapper::STICK_ID, 100, 380})) << "down on the base's centre";
+    EXPECT_EQ(out[0], (TouchEvent{TAMSK_TOUCH_BEGAN, TouchMapper::STICK_ID, 100, 380}))
+        << "down on the base's centre";
     EXPECT_EQ(out[1], (TouchEvent{TAMSK_TOUCH_MOVED, TouchMapper::STICK_ID, 150, 380})) << "out to the rim";
     EXPECT_TRUE(m.update(c, in, 800, 480).empty()) << "held still: no new touch";
 
@@ -110,7 +111,8 @@ TEST(TouchMapper, AbsentControlsTouchNothing) {
     menu.version = TAMSK_CONTROLS_VERSION;
     menu.state = 3;
     PlayInput in;
-    in.stickX = 1, in.fireHeld = true, in.scopePressed = true, in.confirmPressed = true, in.reloadPressed = true;
+    in.stickX = 1, in.fireHeld = true, in.scopePressed = true, in.confirmPressed = true,
+    in.reloadPressed = true;
     in.zoomSteps = 2;
     EXPECT_TRUE(m.update(menu, in, 800, 480).empty()) << "a menu without a default button";
     EXPECT_TRUE(TouchMapper::clickFires(scopedLevel(), 300, 300));
@@ -133,7 +135,8 @@ TEST(TouchMapper, KeysThroughTheMapperSteerAndFireInTheShippedGame) {
     tamsk_controls c{};
     c.version = TAMSK_CONTROLS_VERSION;
     auto frame = [&](const PlayInput& in) {
-        for (const TouchEvent& t : m.update(c, in, 1200, 720)) run.touch(t.phase, t.id, t.x, t.y);
+        for (const TouchEvent& t : m.update(c, in, 1200, 720))
+            run.touch(t.phase, t.id, t.x, t.y);
         run.step(1);
         ASSERT_EQ(tamsk_controls_query(&c), TAMSK_OK);
     };
@@ -143,7 +146,8 @@ TEST(TouchMapper, KeysThroughTheMapperSteerAndFireInTheShippedGame) {
         frame(i % 3 ? PlayInput() : enter);
     }
     ASSERT_EQ(tamsk_test::GameRun::current(), GAME_STATE_RUNNING) << "Enter alone did not reach a level";
-    for (int i = 0; i < 30; ++i) frame(PlayInput());
+    for (int i = 0; i < 30; ++i)
+        frame(PlayInput());
 
     auto* play = static_cast<ST_Running*>(tamsk_test::GameRun::states()->getGameState(GAME_STATE_RUNNING));
     PlayInput z;
@@ -155,15 +159,18 @@ TEST(TouchMapper, KeysThroughTheMapperSteerAndFireInTheShippedGame) {
     const float x0 = play->getMapLayer()->getTargetX();
     PlayInput left;
     left.stickX = -1;
-    for (int i = 0; i < 12; ++i) frame(left);
+    for (int i = 0; i < 12; ++i)
+        frame(left);
     frame(PlayInput());
     EXPECT_LT(play->getMapLayer()->getTargetX(), x0 - 5) << "A did not steer left";
 
     const int bullets = Tamsk::G_HeroData::getShared()->bullets;
     PlayInput space;
     space.fireHeld = true;
-    for (int i = 0; i < 3; ++i) frame(space);
-    for (int i = 0; i < 30; ++i) frame(PlayInput());
+    for (int i = 0; i < 3; ++i)
+        frame(space);
+    for (int i = 0; i < 30; ++i)
+        frame(PlayInput());
     EXPECT_LT(Tamsk::G_HeroData::getShared()->bullets, bullets) << "Space did not fire";
 }
 

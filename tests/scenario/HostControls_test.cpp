@@ -27,7 +27,8 @@ tamsk_controls query() {
 // desktop, until the level runs; the screens passed through go to *seen.
 bool enterLevelByDefaults(GameRun& run, float scale, std::vector<int>* seen) {
     for (int i = 0; i < 3000 && GameRun::current() != GAME_STATE_RUNNING; ++i) {
-        if (seen->empty() || seen->back() != GameRun::current()) seen->push_back(GameRun::current());
+        if (seen->empty() || seen->back() != GameRun::current())
+            seen->push_back(GameRun::current());
         const tamsk_controls c = query();
         EXPECT_EQ(c.state, GameRun::current());
         if (c.flags & TAMSK_CONTROLS_DEFAULT) {
@@ -59,15 +60,18 @@ TEST_P(HostControls, DefaultsLeadIntoALevelWhereTheReportedControlsSteerFireAndL
     std::vector<int> seen;
     const bool entered = enterLevelByDefaults(run, scale, &seen);
     std::string path;
-    for (int s : seen) path += std::to_string(s) + " ";
+    for (int s : seen)
+        path += std::to_string(s) + " ";
     ASSERT_TRUE(entered) << "screens passed: " << path;
-    for (int s : {GAME_STATE_LOGO, GAME_STATE_MAINMENU, GAME_STATE_SELECTLV, GAME_STATE_UI, GAME_STATE_LOADING})
+    for (int s :
+         {GAME_STATE_LOGO, GAME_STATE_MAINMENU, GAME_STATE_SELECTLV, GAME_STATE_UI, GAME_STATE_LOADING})
         EXPECT_NE(std::find(seen.begin(), seen.end(), s), seen.end()) << "never passed state " << s;
     run.step(30);
 
     auto* play = static_cast<ST_Running*>(GameRun::states()->getGameState(GAME_STATE_RUNNING));
     tamsk_controls c = query();
-    EXPECT_EQ(c.flags & (TAMSK_CONTROLS_LEVEL | TAMSK_CONTROLS_SCOPED | TAMSK_CONTROLS_DEFAULT), TAMSK_CONTROLS_LEVEL);
+    EXPECT_EQ(c.flags & (TAMSK_CONTROLS_LEVEL | TAMSK_CONTROLS_SCOPED | TAMSK_CONTROLS_DEFAULT),
+              TAMSK_CONTROLS_LEVEL);
     EXPECT_EQ(c.flags & (TAMSK_CONTROLS_RELOAD | TAMSK_CONTROLS_ZOOM), 0) << "this game has no such touches";
     EXPECT_GE(c.button_count, 3);
 
@@ -75,14 +79,15 @@ TEST_P(HostControls, DefaultsLeadIntoALevelWhereTheReportedControlsSteerFireAndL
     run.tap(200 * scale, 200 * scale, 4);
     ASSERT_TRUE(play->getMapLayer()->isMagnifier());
     c = query();
-    ASSERT_EQ(c.flags & (TAMSK_CONTROLS_LEVEL | TAMSK_CONTROLS_SCOPED | TAMSK_CONTROLS_STICK | TAMSK_CONTROLS_FIRE |
-                         TAMSK_CONTROLS_SCOPE),
+    ASSERT_EQ(c.flags & (TAMSK_CONTROLS_LEVEL | TAMSK_CONTROLS_SCOPED | TAMSK_CONTROLS_STICK |
+                         TAMSK_CONTROLS_FIRE | TAMSK_CONTROLS_SCOPE),
               TAMSK_CONTROLS_LEVEL | TAMSK_CONTROLS_SCOPED | TAMSK_CONTROLS_STICK | TAMSK_CONTROLS_FIRE |
                   TAMSK_CONTROLS_SCOPE);
     for (int i = 0; i < c.button_count; ++i) {
         const float* b = c.buttons[i];
         EXPECT_FALSE(c.fire_x > b[0] && c.fire_x < b[0] + b[2] && c.fire_y > b[1] && c.fire_y < b[1] + b[3]);
-        EXPECT_FALSE(c.stick_x > b[0] && c.stick_x < b[0] + b[2] && c.stick_y > b[1] && c.stick_y < b[1] + b[3]);
+        EXPECT_FALSE(c.stick_x > b[0] && c.stick_x < b[0] + b[2] && c.stick_y > b[1] &&
+                     c.stick_y < b[1] + b[3]);
     }
     EXPECT_GT(c.stick_reach, 0.0f);
 

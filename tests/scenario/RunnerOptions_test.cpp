@@ -15,8 +15,12 @@ namespace {
 using tamsk_test::runCommand;
 using tamsk_test::shellQuote;
 
-std::string runner() { return shellQuote(std::string(TAMSK_BINARY_DIR) + "/hosts/headless/tamsk-run"); }
-std::string res() { return " --res " + shellQuote(tamsk_test::builtResDir()); }
+std::string runner() {
+    return shellQuote(std::string(TAMSK_BINARY_DIR) + "/hosts/headless/tamsk-run");
+}
+std::string res() {
+    return " --res " + shellQuote(tamsk_test::builtResDir());
+}
 
 TEST(RunnerOptions, HelpVersionAndBadCommandLines) {
     auto help = runCommand(runner() + " --help");
@@ -31,8 +35,12 @@ TEST(RunnerOptions, HelpVersionAndBadCommandLines) {
         const char* named;
     };
     const Bad bad[] = {
-        {"--frobnicate", "'--frobnicate'"}, {"--frames 10x", "--frames"},  {"--frames -1", "--frames"},
-        {"--size 800", "--size"},           {"--date tomorrow", "--date"}, {"--screenshot shot.png", "--screenshot"},
+        {"--frobnicate", "'--frobnicate'"},
+        {"--frames 10x", "--frames"},
+        {"--frames -1", "--frames"},
+        {"--size 800", "--size"},
+        {"--date tomorrow", "--date"},
+        {"--screenshot shot.png", "--screenshot"},
         {"--frames", "--frames needs a value"},
     };
     for (const Bad& b : bad) {
@@ -47,15 +55,18 @@ TEST(RunnerOptions, MissingResourcesAndUnreachedScreenshotsFail) {
     auto none = runCommand(runner() + " --res " + shellQuote(dir.file("nowhere")) + " --frames 5");
     EXPECT_EQ(none.status, 1);
     // A folder with everything but the level table names exactly that.
-    std::filesystem::copy(tamsk_test::builtResDir(), dir.file("res"), std::filesystem::copy_options::recursive);
+    std::filesystem::copy(tamsk_test::builtResDir(), dir.file("res"),
+                          std::filesystem::copy_options::recursive);
     std::filesystem::remove(dir.file("res/GameRes/level.bin"));
     auto partial = runCommand(runner() + " --res " + shellQuote(dir.file("res")) + " --frames 5");
     EXPECT_EQ(partial.status, 1);
     EXPECT_NE(partial.output.find("GameRes/level.bin"), std::string::npos) << partial.output;
-    EXPECT_EQ(partial.output.find("uiRes"), std::string::npos) << "named more than is missing: " << partial.output;
+    EXPECT_EQ(partial.output.find("uiRes"), std::string::npos)
+        << "named more than is missing: " << partial.output;
 
-    auto late = runCommand(runner() + res() + " --quiet --frames 5 --screenshot 4:" + shellQuote(dir.file("a.png")) +
-                           " --screenshot 9:" + shellQuote(dir.file("b.png")));
+    auto late =
+        runCommand(runner() + res() + " --quiet --frames 5 --screenshot 4:" + shellQuote(dir.file("a.png")) +
+                   " --screenshot 9:" + shellQuote(dir.file("b.png")));
     EXPECT_EQ(late.status, 1) << late.output;
     EXPECT_NE(late.output.find("frame 9"), std::string::npos) << late.output;
     EXPECT_TRUE(std::filesystem::exists(dir.file("a.png")));

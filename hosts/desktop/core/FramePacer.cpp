@@ -23,7 +23,8 @@ uint64_t FramePacer::frameDone(uint64_t now) {
     const uint64_t deadline = due(count_);
     if (now >= deadline) {
         const uint64_t frameTicks = tps_ / fps_ ? tps_ / fps_ : 1;
-        if ((now - deadline) / frameTicks >= static_cast<uint64_t>(maxLag_)) start(now);
+        if ((now - deadline) / frameTicks >= static_cast<uint64_t>(maxLag_))
+            start(now);
         return 0;
     }
     return deadline - now;

@@ -6,7 +6,7 @@
 namespace desktop {
 
 class FramePacer {
-public:
+  public:
     // ticksPerSecond: the clock's resolution (SDL's performance counter frequency).
     FramePacer(uint64_t ticksPerSecond, int framesPerSecond, int maxLagFrames = 5);
 
@@ -18,7 +18,7 @@ public:
     uint64_t nextDeadline() const { return due(count_); }
     uint64_t framesCounted() const { return count_; }
 
-private:
+  private:
     uint64_t due(uint64_t k) const;
 
     uint64_t tps_;

@@ -5,14 +5,16 @@ namespace desktop {
 
 Viewport fitViewport(int outputW, int outputH, int gameW, int gameH, bool stretch) {
     Viewport v;
-    if (outputW <= 0 || outputH <= 0) return v;
+    if (outputW <= 0 || outputH <= 0)
+        return v;
     if (stretch || gameW <= 0 || gameH <= 0) {
         v.w = outputW;
         v.h = outputH;
         return v;
     }
     // Compare the shapes in 64-bit products: no rounding decides the bars' side.
-    const long long wide = static_cast<long long>(outputW) * gameH, tall = static_cast<long long>(outputH) * gameW;
+    const long long wide = static_cast<long long>(outputW) * gameH,
+                    tall = static_cast<long long>(outputH) * gameW;
     if (wide > tall) { // bars left and right
         v.h = outputH;
         v.w = static_cast<int>((static_cast<long long>(outputH) * gameW + gameH / 2) / gameH);
@@ -20,8 +22,10 @@ Viewport fitViewport(int outputW, int outputH, int gameW, int gameH, bool stretc
         v.w = outputW;
         v.h = static_cast<int>((static_cast<long long>(outputW) * gameH + gameW / 2) / gameW);
     }
-    if (v.w > outputW) v.w = outputW;
-    if (v.h > outputH) v.h = outputH;
+    if (v.w > outputW)
+        v.w = outputW;
+    if (v.h > outputH)
+        v.h = outputH;
     v.x = (outputW - v.w) / 2;
     v.y = (outputH - v.h) / 2;
     return v;

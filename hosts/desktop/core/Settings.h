@@ -32,7 +32,7 @@ bool parseSettings(const std::string& text, Settings& out, std::string* error);
 std::string formatSettings(const Settings& s);
 
 class SettingsFile {
-public:
+  public:
     explicit SettingsFile(std::string path) : path_(std::move(path)) {}
     const std::string& path() const { return path_; }
 
@@ -43,7 +43,7 @@ public:
     // temporary file moved into place, folders made as needed. False with *error on failure.
     bool save(const Settings& s, std::string* error);
 
-private:
+  private:
     std::string path_;
     Settings loaded_;
     bool damaged_ = false;

@@ -12,7 +12,9 @@ struct TouchEvent {
     int phase; // TAMSK_TOUCH_*
     int id;
     float x, y; // game pixels
-    bool operator==(const TouchEvent& o) const { return phase == o.phase && id == o.id && x == o.x && y == o.y; }
+    bool operator==(const TouchEvent& o) const {
+        return phase == o.phase && id == o.id && x == o.x && y == o.y;
+    }
 };
 
 // What the player holds and pressed since the last frame.
@@ -28,7 +30,7 @@ struct PlayInput {
 };
 
 class TouchMapper {
-public:
+  public:
     // Held touches use ids far from the small numbers the mouse and touch screens get; taps are
     // finger 0, the only finger the single-touch screens (the menus) listen to, so the host
     // sends none while the mouse button is down.
@@ -47,9 +49,10 @@ public:
     bool stickDown() const { return stickDown_; }
     bool fireDown() const { return fireDown_; }
 
-private:
+  private:
     void tap(std::vector<TouchEvent>& out, float x, float y);
-    void toggleScope(std::vector<TouchEvent>& out, const tamsk_controls& c, const PlayInput& in, int gameW, int gameH);
+    void toggleScope(std::vector<TouchEvent>& out, const tamsk_controls& c, const PlayInput& in, int gameW,
+                     int gameH);
 
     bool stickDown_ = false;
     float stickX_ = 0, stickY_ = 0;

@@ -29,19 +29,27 @@ bool exists(const std::string& p) {
 
 } // namespace
 
-std::string configDir() { return envOr("XDG_CONFIG_HOME", home() + "/.config") + "/tamsk"; }
-std::string dataDir() { return envOr("XDG_DATA_HOME", home() + "/.local/share") + "/tamsk"; }
+std::string configDir() {
+    return envOr("XDG_CONFIG_HOME", home() + "/.config") + "/tamsk";
+}
+std::string dataDir() {
+    return envOr("XDG_DATA_HOME", home() + "/.local/share") + "/tamsk";
+}
 
 std::string picturesDir() {
     std::ifstream in(envOr("XDG_CONFIG_HOME", home() + "/.config") + "/user-dirs.dirs");
     std::string line;
     while (std::getline(in, line)) {
         const std::string key = "XDG_PICTURES_DIR=";
-        if (line.rfind(key, 0) != 0) continue;
+        if (line.rfind(key, 0) != 0)
+            continue;
         std::string v = line.substr(key.size());
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-        if (v.rfind("$HOME", 0) == 0) v = home() + v.substr(5);
-        if (!v.empty() && v[0] == '/' && v != home() && v != home() + "/") return v;
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+            v = v.substr(1, v.size() - 2);
+        if (v.rfind("$HOME", 0) == 0)
+            v = home() + v.substr(5);
+        if (!v.empty() && v[0] == '/' && v != home() && v != home() + "/")
+            return v;
     }
     return home() + "/Pictures";
 }
@@ -53,14 +61,17 @@ std::string screenshotPath(const std::string& dir, std::time_t when) {
     std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
     const std::string base = dir + "/tamsk-" + stamp;
     std::string path = base + ".png";
-    for (int n = 2; exists(path) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".png";
+    for (int n = 2; exists(path) && n < 1000; ++n)
+        path = base + "-" + std::to_string(n) + ".png";
     return path;
 }
 
 bool makeDirs(const std::string& path) {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     for (size_t i = 1; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+        if (i == path.size() || path[i] == '/')
+            mkdir(path.substr(0, i).c_str(), 0755);
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -68,7 +79,8 @@ bool makeDirs(const std::string& path) {
 bool canWriteIn(const std::string& dir) {
     const std::string probe = dir + "/.tamsk-write-check-" + std::to_string(getpid());
     std::FILE* f = std::fopen(probe.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool ok = std::fputc('x', f) != EOF && std::fclose(f) == 0;
     std::remove(probe.c_str());
     return ok;
@@ -77,7 +89,8 @@ bool canWriteIn(const std::string& dir) {
 std::FILE* openRotatedLog(const std::string& path) {
     std::rename(path.c_str(), (path + ".1").c_str());
     std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f) std::setvbuf(f, nullptr, _IOLBF, 0);
+    if (f)
+        std::setvbuf(f, nullptr, _IOLBF, 0);
     return f;
 }
 

@@ -11,10 +11,10 @@ namespace TamskContent {
 
 namespace {
 
+using TamskArt::argb;
 using TamskArt::Canvas;
 using TamskArt::Paint;
 using TamskArt::rgb;
-using TamskArt::argb;
 
 // The sizes of the hicolor theme the installer fills.
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
@@ -23,17 +23,19 @@ std::unique_ptr<Canvas> drawGameIcon(int size) {
     auto c = std::make_unique<Canvas>(size, size, 0);
     const double s = size, m = s * 0.04, r = s / 2.0;
     // A rounded tile the colour of the game's dusk levels.
-    c->roundRect(m, m, s - 2 * m, s - 2 * m, s * 0.18, Paint::vertical(m, s - m, rgb(0x3A4A6B), rgb(0x17202E)));
+    c->roundRect(m, m, s - 2 * m, s - 2 * m, s * 0.18,
+                 Paint::vertical(m, s - m, rgb(0x3A4A6B), rgb(0x17202E)));
     // The lens: a lit scene seen through the glass.
     const double lens = s * 0.36;
     c->circle(r, r, lens, Paint::radial(r, r * 0.9, lens, rgb(0xE7C27A), rgb(0x8A5A2B)));
     // Rooftops on the horizon inside the lens; below them the lens's own rim closes the shape.
     if (size >= 24) {
         const double h = 0.35, e = std::sqrt(1.0 - h * h);
-        std::vector<double> xy = {r - lens * e, r + lens * h, r - lens * 0.55, r + lens * h, r - lens * 0.55,
-                                  r + lens * 0.05, r - lens * 0.2, r + lens * 0.05, r - lens * 0.2, r + lens * 0.25,
-                                  r + lens * 0.3, r + lens * 0.25, r + lens * 0.3, r - lens * 0.1, r + lens * 0.6,
-                                  r - lens * 0.1, r + lens * 0.6, r + lens * h, r + lens * e, r + lens * h};
+        std::vector<double> xy = {r - lens * e,    r + lens * h,    r - lens * 0.55, r + lens * h,
+                                  r - lens * 0.55, r + lens * 0.05, r - lens * 0.2,  r + lens * 0.05,
+                                  r - lens * 0.2,  r + lens * 0.25, r + lens * 0.3,  r + lens * 0.25,
+                                  r + lens * 0.3,  r - lens * 0.1,  r + lens * 0.6,  r - lens * 0.1,
+                                  r + lens * 0.6,  r + lens * h,    r + lens * e,    r + lens * h};
         const double from = std::asin(h), to = 3.14159265358979 - std::asin(h);
         for (int k = 1; k < 24; ++k) {
             const double a = from + (to - from) * k / 24.0;
@@ -60,7 +62,8 @@ void buildIcons(Build& build) {
     for (int size : kIconSizes) {
         std::vector<uint8_t> bytes = drawGameIcon(size)->encodePng();
         total += bytes.size();
-        build.emit("icons/tamsk-" + std::to_string(size) + ".png", std::move(bytes), "tools/content/art/Icon.cpp");
+        build.emit("icons/tamsk-" + std::to_string(size) + ".png", std::move(bytes),
+                   "tools/content/art/Icon.cpp");
     }
     build.summary("icons: " + std::to_string(sizeof(kIconSizes) / sizeof(kIconSizes[0])) + " sizes (" +
                   std::to_string(total) + " bytes)");

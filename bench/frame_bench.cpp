@@ -58,6 +58,33 @@ void BM_GameFrame1280x720(benchmark::State& state) {
 // 15: the whole frame; 0: clearing only; 1, 2, 4, 8: one layer alone (background, sprites, mask, UI).
 BENCHMARK(BM_GameFrame1280x720)->Arg(15)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
+// A full-window opaque backdrop made the way the game makes it (half a texel inside each edge), at
+// the window sizes players use: the cost per pixel should not rise at 800 x 480, where the picture
+// is shown at 799 / 800 of its size.
+void BM_BackdropPerPixel(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    plat::Texture2D picture;
+    makeTexture(picture, 800, 480, [](int x, int y, uint8_t* c) {
+        c[0] = uint8_t(x * 7 + y); c[1] = uint8_t(y * 3 ^ x); c[2] = uint8_t((x * y) >> 4); c[3] = 255;
+    });
+    const plat::Quad q = Tamsk::G_Tools::setModule(0, 0, 800, 480, 0, 0, &picture, 0, nullptr, 1, 1);
+    plat::SoftwareRenderer r;
+    auto draw = [&] {
+        r.beginFrame(w, h);
+        r.pushMatrix();
+        r.multiply(plat::Affine::scaling(w / 800.0f, h / 480.0f));
+        r.drawQuads(&picture, &q, 1);
+        r.popMatrix();
+        r.endFrame();
+        benchmark::DoNotOptimize(r.pixels());
+    };
+    draw();
+    for (auto _ : state) draw();
+    state.counters["ns_per_px"] =
+        benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BackdropPerPixel)->Args({800, 480})->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
 // The floor: copying the finished framebuffer once.
 void BM_FramebufferMemcpy1280x720(benchmark::State& state) {
     std::vector<uint32_t> src(size_t(kW) * kH, 0x12345678u), dst(size_t(kW) * kH);

@@ -2,15 +2,18 @@
 // the rules of money, vitals, equipment, levels, achievements, daily counters and logins.
 #include "Classes/Data/G_HeroData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <limits>
+#include <string>
 #include <unistd.h>
 
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Tools/G_File.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Tools.h"
+#include "plat/FileUtils.h"
 
 namespace Tamsk {
 
@@ -19,8 +22,6 @@ const char* const WEAPON_FILE = "GameRes/weapon.bin";
 const char* const ARMOUR_FILE = "GameRes/armour.bin";
 const char* const LEVEL_FILE = "GameRes/level.bin";
 const char* const RECORD_NAME = "record.sav";
-// Size of the player section, the only part at a fixed place whatever the table sizes.
-const uint32_t HERO_SECTION_SIZE = 29;
 
 int clampToInt(int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -53,9 +54,83 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-// The three tables share one little-endian layout: a row count, then rows of ints.
+// Writes the bytes to a file and onto the disk; false when any of it failed.
+bool writeDurably(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    return std::fclose(f) == 0 && ok;
+}
+
+// Big-endian reading of a record image whose length was checked beforehand.
+struct RecordScan {
+    const unsigned char* data;
+    size_t size;
+    size_t at = 0;
+    int i32() {
+        if (at + 4 > size) return -1;
+        const uint32_t v = static_cast<uint32_t>(data[at]) << 24 | static_cast<uint32_t>(data[at + 1]) << 16 |
+                           static_cast<uint32_t>(data[at + 2]) << 8 | data[at + 3];
+        at += 4;
+        return static_cast<int>(v);
+    }
+    int u8() { return at < size ? data[at++] : 255; }
+};
+
+// YYYYMMDD, or 0 (what a record holds for a day never set, and what a host without a clock gives).
+bool plausibleDate(int v) {
+    if (v == 0) return true;
+    const int y = v / 10000, m = v / 100 % 100, d = v % 100;
+    return v > 0 && y >= 1 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31;
+}
+
+// The record about to be replaced becomes the backup, unless it is itself damaged: the
+// backup is always the last good record before the one on disk.
+void keepBackup(const G_HeroData& hero, const std::string& path) {
+    std::vector<unsigned char> bytes;
+    if (!plat::FileUtils::instance().readFile(path, bytes)) return; // the first save
+    const std::string fault = hero.findRecordFault(bytes.data(), bytes.size());
+    if (!fault.empty()) {
+        G_LOG("record.sav being replaced is damaged (%s); record.sav.bak kept as it was", fault.c_str());
+        return;
+    }
+    const std::string backup = G_HeroData::backupPath();
+    const std::string temp = backup + ".tmp";
+    if (!writeDurably(temp, bytes) || std::rename(temp.c_str(), backup.c_str()) != 0) {
+        std::remove(temp.c_str());
+        G_LOG("record.sav.bak could not be written; the previous backup stays");
+    }
+}
+
+// The values the game plays with soundly, per column: nothing negative where a count, a price or
+// a percentage is meant, and tops that keep sums of coins, frames and durability far from the int
+// range. Column 0 is not read. The content tool keeps its tables well inside these.
+struct ColumnRange {
+    int low, high;
+};
+constexpr int ANY_LOW = std::numeric_limits<int>::min();
+constexpr int ANY_HIGH = std::numeric_limits<int>::max();
+constexpr int MAX_COINS = 100000000;
+constexpr int MAX_DURABILITY = 10000000;
+// Damage, critical chance, fire interval, magazine, durability, automatic (0/1), price, ratings.
+const ColumnRange WEAPON_RANGES[G_HeroData::WEAPON_COLUMNS] = {
+    {ANY_LOW, ANY_HIGH}, {0, 1000000}, {0, 100}, {0, 3000}, {0, 1000}, {0, MAX_DURABILITY}, {0, 1},
+    {0, MAX_COINS},      {0, 10},      {0, 10},  {0, 10},   {0, 10}};
+// Durability, price.
+const ColumnRange ARMOUR_RANGES[G_HeroData::ARMOUR_COLUMNS] = {
+    {ANY_LOW, ANY_HIGH}, {0, MAX_DURABILITY}, {0, MAX_COINS}};
+// Kill target, time limit in seconds (negative: none), difficulty mark, reward.
+const ColumnRange LEVEL_RANGES[G_HeroData::LEVEL_COLUMNS] = {
+    {ANY_LOW, ANY_HIGH}, {0, 10000}, {-1, 86400}, {0, 3}, {0, MAX_COINS}};
+
+// The three tables share one little-endian layout: a row count, then rows of ints. A value
+// outside its column's range is clamped into it, so a damaged table never pays the player for a
+// repair or divides by a durability of 0; one line tells how many values were clamped.
 template <size_t N>
-int loadTable(const char* path, const char* name, const char* missing, std::vector<std::array<int, N>>& rows) {
+int loadTable(const char* path, const char* name, const char* missing, const ColumnRange (&ranges)[N],
+              std::vector<std::array<int, N>>& rows) {
     rows.clear();
     G_File* f = new G_File(path, G_File::FILE_OPEN_READ);
     if (!f->getOpenSucc()) {
@@ -66,8 +141,20 @@ int loadTable(const char* path, const char* name, const char* missing, std::vect
     f->setEndian(G_File::FILE_ENDIAN_LITTLE);
     const int count = rowsPresent(f, f->readInt(), 4 * N, name);
     rows.resize(static_cast<size_t>(count));
-    for (auto& row : rows)
-        for (int& v : row) v = f->readInt();
+    int clamped = 0;
+    std::string first;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < N; ++c) {
+            const int v = f->readInt();
+            const int kept = std::min(std::max(v, ranges[c].low), ranges[c].high);
+            if (kept != v && clamped++ == 0)
+                first = "row " + std::to_string(r) + " column " + std::to_string(c) + ": " +
+                        std::to_string(v) + " became " + std::to_string(kept);
+            rows[r][c] = kept;
+        }
+    if (clamped > 0)
+        G_LOG("%s: %d value%s out of range, clamped (first: %s)", name, clamped, clamped == 1 ? "" : "s",
+              first.c_str());
     delete f;
     return count;
 }
@@ -136,24 +223,62 @@ uint32_t G_HeroData::recordSize() const {
 // ---- the file ---------------------------------------------------------------------------
 
 void G_HeroData::loadRecord() {
+    // Without its tables the record cannot be judged; the file is left for a complete game.
+    if (weaponNum <= 0 || armourNum <= 0 || levelNum <= 0) {
+        G_LOG("record.sav not read: the weapon, armour or level table is missing");
+        return;
+    }
     const std::string path = recordPath();
     G_File* file = new G_File(path.c_str(), G_File::FILE_OPEN_READ);
     if (!file->getOpenSucc()) {
         delete file;
         return;
     }
-    // There is no header: the length is the only sign that the record fits these tables.
-    // Past the player section every field sits at a place that depends on them, so a record
-    // of another length keeps the defaults there rather than reading values at wrong places.
-    const uint32_t expected = recordSize();
-    if (file->getSize() != expected) {
-        const bool heroComplete = file->getSize() >= HERO_SECTION_SIZE;
-        G_LOG("record.sav has %u bytes where these tables need %u; keeping the defaults for %s",
-              file->getSize(), expected, heroComplete ? "all but the player section" : "everything");
-        if (heroComplete) loadHeroInfo(file);
+    const std::string fault = findRecordFault(file->getData(), file->getSize());
+    if (fault.empty()) {
+        applyRecord(file);
         delete file;
         return;
     }
+    delete file;
+    // Kept for a look later, out of the way of the next save.
+    const bool movedAside = std::rename(path.c_str(), damagedPath().c_str()) == 0;
+    G_LOG("record.sav is damaged (%s); %s", fault.c_str(),
+          movedAside ? "moved aside as record.sav.damaged" : "it could not be moved aside");
+    recordNotice = restoreBackup() ? RECORD_NOTICE_RESTORED : RECORD_NOTICE_RESET;
+}
+
+bool G_HeroData::restoreBackup() {
+    std::vector<unsigned char> bytes;
+    if (!plat::FileUtils::instance().readFile(backupPath(), bytes)) {
+        G_LOG("record.sav.bak is not there; starting a new record");
+        return false;
+    }
+    const std::string fault = findRecordFault(bytes.data(), bytes.size());
+    if (!fault.empty()) {
+        G_LOG("record.sav.bak is damaged too (%s); starting a new record", fault.c_str());
+        return false;
+    }
+    G_File* file = new G_File(backupPath().c_str(), G_File::FILE_OPEN_READ);
+    if (!file->getOpenSucc()) {
+        delete file;
+        return false;
+    }
+    applyRecord(file);
+    delete file;
+    // The backup becomes the record again, so the next start finds it even without a save.
+    const std::string temp = recordPath() + ".tmp";
+    if (!writeDurably(temp, bytes) || std::rename(temp.c_str(), recordPath().c_str()) != 0) {
+        std::remove(temp.c_str());
+        G_LOG("record.sav.bak loaded, but it could not be put back as record.sav");
+    } else {
+        syncFolderOf(recordPath());
+        G_LOG("record.sav.bak loaded in its place");
+    }
+    return true;
+}
+
+void G_HeroData::applyRecord(G_File* file) {
     loadHeroInfo(file);
     loadLevelInfo(file);
     loadEquipInfo(file);
@@ -161,7 +286,85 @@ void G_HeroData::loadRecord() {
     loadAchieveInfo(file);
     loadDailyInfo(file);
     loadLotteryInfo(file);
-    delete file;
+}
+
+int G_HeroData::takeRecordNotice() {
+    const int notice = recordNotice;
+    recordNotice = RECORD_NOTICE_NONE;
+    return notice;
+}
+
+std::string G_HeroData::backupPath() {
+    return recordPath() + ".bak";
+}
+std::string G_HeroData::damagedPath() {
+    return recordPath() + ".damaged";
+}
+
+std::string G_HeroData::findRecordFault(const unsigned char* data, size_t size) const {
+    if (size != recordSize())
+        return std::to_string(size) + " bytes where these tables need " + std::to_string(recordSize());
+    RecordScan in{data, size};
+    std::string why;
+    auto atLeast = [&](const char* name, int64_t low) {
+        const int v = in.i32();
+        if (why.empty() && v < low)
+            why = std::string(name) + " " + std::to_string(v) + " is below " + std::to_string(low);
+    };
+    auto within = [&](const std::string& name, int low, int high) {
+        const int v = in.i32();
+        if (why.empty() && (v < low || v > high))
+            why = name + " " + std::to_string(v) + " is not in " + std::to_string(low) + " to " +
+                  std::to_string(high);
+    };
+    auto flag = [&](const std::string& name) {
+        const int v = in.u8();
+        if (why.empty() && v > 1)
+            why = name + " flag " + std::to_string(v) + " is not 0 or 1";
+    };
+    auto date = [&](const char* name) {
+        const int v = in.i32();
+        if (why.empty() && !plausibleDate(v))
+            why = std::string(name) + " " + std::to_string(v) + " is not a date";
+    };
+    atLeast("money", 0);
+    atLeast("bullets", 0);
+    atLeast("blood packs", 0);
+    date("spare date A");
+    atLeast("spare count A", 0);
+    date("spare date B");
+    atLeast("spare count B", 0);
+    flag("reserved");
+    // Level 0 is open from the start; nothing locks it again.
+    for (int i = 0; i < levelNum; ++i) within("stars of level " + std::to_string(i), i == 0 ? 0 : -1, 3);
+    for (int i = 0; i < levelNum; ++i)
+        within("challenge best of level " + std::to_string(i), -1, INT32_MAX);
+    for (int i = 0; i < weaponNum; ++i) {
+        flag("weapon " + std::to_string(i) + " owned");
+        within("durability of weapon " + std::to_string(i), 0, INT32_MAX);
+    }
+    within("weapon in use", 0, weaponNum - 1);
+    for (int j = 0; j < armourNum; ++j) {
+        flag("armour " + std::to_string(j) + " owned");
+        within("durability of armour " + std::to_string(j), 0, INT32_MAX);
+    }
+    within("armour in use", 0, armourNum - 1);
+    date("login date");
+    atLeast("login days", 1);
+    for (int d = 0; d < LOGIN_DAYS; ++d)
+        flag("login day " + std::to_string(d + 1) + " taken");
+    for (int a = 0; a < ACHIEVE_COUNT; ++a)
+        flag("achievement " + std::to_string(a) + " done");
+    for (int a = 0; a < ACHIEVE_STAT_COUNT; ++a)
+        within("achievement statistic " + std::to_string(a), 0, INT32_MAX);
+    date("daily date");
+    // -1 marks a task whose reward was collected.
+    for (int d = 0; d < DAILY_COUNT; ++d)
+        within("daily counter " + std::to_string(d), -1, INT32_MAX);
+    date("lottery date");
+    in.i32(); // the reserved word is not read by the game
+    atLeast("lottery spins", 0);
+    return why;
 }
 
 bool G_HeroData::saveRecord() {
@@ -193,6 +396,7 @@ bool G_HeroData::saveRecord() {
         std::remove(temp.c_str());
         return false;
     }
+    keepBackup(*this, path);
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         G_LOG("record.sav not saved: cannot replace %s", path.c_str());
         std::remove(temp.c_str());
@@ -297,14 +501,15 @@ void G_HeroData::saveEquipInfo(G_File* f) {
 }
 
 void G_HeroData::loadEquipInfo(G_File* f) {
+    // Durability beyond full (the table was rebalanced since the save) is full.
     for (int i = 0; i < weaponNum; ++i) {
         weaponOwned[i] = f->readBool();
-        weaponDurability[i] = f->readInt();
+        weaponDurability[i] = std::min(f->readInt(), std::max(weaponData[i][5], 0));
     }
     const int weapon = f->readInt();
     for (int j = 0; j < armourNum; ++j) {
         armourOwned[j] = f->readBool();
-        armourDurability[j] = f->readInt();
+        armourDurability[j] = std::min(f->readInt(), std::max(armourData[j][1], 0));
     }
     const int armour = f->readInt();
     // Both are used as table indices everywhere; a value outside the table keeps the default.
@@ -459,7 +664,8 @@ void G_HeroData::freeLvPartInfo() {}
 
 void G_HeroData::loadWeaponData() {
     freeWeaponData();
-    weaponNum = loadTable(WEAPON_FILE, "weapon.bin", "can not open file [weapon.bin]!", weaponData);
+    weaponNum =
+        loadTable(WEAPON_FILE, "weapon.bin", "can not open file [weapon.bin]!", WEAPON_RANGES, weaponData);
 }
 
 void G_HeroData::freeWeaponData() {
@@ -469,7 +675,8 @@ void G_HeroData::freeWeaponData() {
 
 void G_HeroData::loadArmourData() {
     freeArmourData();
-    armourNum = loadTable(ARMOUR_FILE, "armour.bin", "can not open file [armour.bin]!", armourData);
+    armourNum =
+        loadTable(ARMOUR_FILE, "armour.bin", "can not open file [armour.bin]!", ARMOUR_RANGES, armourData);
 }
 
 void G_HeroData::freeArmourData() {
@@ -479,7 +686,7 @@ void G_HeroData::freeArmourData() {
 
 void G_HeroData::loadLevelData() {
     freeLevelData();
-    levelNum = loadTable(LEVEL_FILE, "level.bin", "can not open file [level.bin]!", levelData);
+    levelNum = loadTable(LEVEL_FILE, "level.bin", "can not open file [level.bin]!", LEVEL_RANGES, levelData);
     for (auto& row : levelData) row[2] = clampToInt(static_cast<int64_t>(row[2]) * 30); // seconds to frames
 }
 
@@ -585,8 +792,9 @@ namespace {
 // The missing share of the price; the kept share is truncated so the price never falls
 // below the exact share. Nothing to pay when the gear is full or has no durability at all.
 int repairPrice(int price, int durability, int full) {
-    if (full <= 0 || durability >= full) return 0;
-    return clampToInt(static_cast<int64_t>(price) - static_cast<int64_t>(durability) * price / full);
+    if (full <= 0 || durability >= full || price <= 0) return 0;
+    return clampToInt(static_cast<int64_t>(price) -
+                      static_cast<int64_t>(std::max(durability, 0)) * price / full);
 }
 } // namespace
 

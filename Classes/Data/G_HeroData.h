@@ -41,11 +41,25 @@ public:
     // 124 + 8 L + 5 W + 5 A bytes for the tables loaded now.
     uint32_t recordSize() const;
 
-    // Reads the file over the members when it opens; keeps what it cannot trust.
+    // Reads the file over the members when it is a record these tables could have written.
+    // A damaged one is moved aside as "record.sav.damaged" and the backup taken in its place
+    // (or, without a good backup, the defaults kept); the player is told through the notice.
     void loadRecord();
-    // Writes the whole record beside the file and then moves it over the old one, so the
-    // file on disk is always a complete record. False when nothing was replaced.
+    // Writes the whole record beside the file, keeps the good record it replaces as
+    // "record.sav.bak" and then moves the new one over it, so the file on disk is always a
+    // complete record. False when nothing was replaced.
     bool saveRecord();
+    static std::string backupPath();
+    static std::string damagedPath();
+
+    // What the start found of a damaged record: the main menu tells the player once.
+    enum RECORD_NOTICE { RECORD_NOTICE_NONE = 0, RECORD_NOTICE_RESTORED = 1, RECORD_NOTICE_RESET = 2 };
+    int getRecordNotice() const { return recordNotice; }
+    // The notice, then NONE: it is shown once.
+    int takeRecordNotice();
+    // Why a record image could not have been written by the game with these tables (its
+    // length, or the first value outside its range), or "" when it could.
+    std::string findRecordFault(const unsigned char* data, size_t size) const;
 
     // Sections: defaults, release, and their part of the file.
     void initHeroInfo();
@@ -201,6 +215,12 @@ public:
 
 private:
     G_HeroData();
+    // Reads a checked record over the members, with the adjustments of a new start.
+    void applyRecord(G_File* file);
+    // Loads the backup after a damaged record; true when it was good and is now the record.
+    bool restoreBackup();
+
+    int recordNotice = RECORD_NOTICE_NONE;
     bool validWeapon(int i) const { return i >= 0 && i < weaponNum; }
     bool validArmour(int j) const { return j >= 0 && j < armourNum; }
     bool validLevel(int i) const { return i >= 0 && i < levelNum; }

@@ -12,6 +12,7 @@
 #include "Classes/Popup/Popup_Achi.h"
 #include "Classes/Popup/Popup_Help.h"
 #include "Classes/Popup/Popup_Login.h"
+#include "Classes/Popup/Popup_Notice.h"
 #include "Classes/States/C_GameStateMgr.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/Tools/G_Rect.h"
@@ -71,6 +72,7 @@ public:
 
 ST_MainMenu::MenuPopup* makeGamePopup(int which) {
     switch (which) {
+    case ST_MainMenu::POPUP_NOTICE: return new OwnedPopup<Popup_Notice>();
     case ST_MainMenu::POPUP_LOGIN: return new OwnedPopup<Popup_Login>();
     case ST_MainMenu::POPUP_ACHI: return new OwnedPopup<Popup_Achi>();
     case ST_MainMenu::POPUP_HELP: return new SharedWindow<Popup_Help>();
@@ -167,8 +169,15 @@ bool ST_MainMenu::logicState() {
         m_exitRequest = false;
         SDK_Bridge::sdk_exitGame();
     } else if (isFirstEnter) {
-        isFirstEnter = false;
         G_HeroData* hero = G_HeroData::getShared();
+        // Damaged saved progress is told before anything else; the login check follows once the
+        // notice is closed (an open popup holds this logic up).
+        MenuPopup* notice = getPopup(POPUP_NOTICE);
+        if (hero && notice && hero->getRecordNotice() != G_HeroData::RECORD_NOTICE_NONE) {
+            notice->open();
+            if (notice->isOpen()) return true;
+        }
+        isFirstEnter = false;
         for (int i = 0; hero && i < 7; ++i) {
             if (i < hero->loginDays && !hero->loginTaken[static_cast<size_t>(i)]) {
                 if (MenuPopup* login = getPopup(POPUP_LOGIN)) login->open();
@@ -363,7 +372,9 @@ bool ST_MainMenu::doKeyBackClicked() {
     MenuPopup* about = getPopup(POPUP_ABOUT);
     MenuPopup* login = getPopup(POPUP_LOGIN);
     MenuPopup* achi = getPopup(POPUP_ACHI);
-    if (help && help->isOpen()) help->close();
+    MenuPopup* notice = getPopup(POPUP_NOTICE);
+    if (notice && notice->isOpen()) notice->close(); // read like a tap: the game goes on
+    else if (help && help->isOpen()) help->close();
     else if (about && about->isOpen()) about->close();
     else if (!(login && login->isOpen()) && !(achi && achi->isOpen())) m_exitRequest = true;
     return true;

@@ -1,5 +1,5 @@
 // ST_MainMenu.h: the title screen: the introduction on the first visit of a run, the start and
-// challenge buttons, the small buttons, the once-a-run login check and the four menu popups.
+// challenge buttons, the small buttons, the once-a-run login check and the menu popups.
 #pragma once
 #include <array>
 #include <memory>
@@ -25,11 +25,19 @@ public:
         BUTTON_COUNT = 9,
     };
     // The popups in the order they get the frame, the paint and the touches.
-    enum POPUP_INDEX { POPUP_LOGIN = 0, POPUP_ACHI = 1, POPUP_HELP = 2, POPUP_ABOUT = 3, POPUP_COUNT = 4 };
+    // The notice of damaged saved progress opens alone, before the login check.
+    enum POPUP_INDEX {
+        POPUP_LOGIN = 0,
+        POPUP_ACHI = 1,
+        POPUP_HELP = 2,
+        POPUP_ABOUT = 3,
+        POPUP_NOTICE = 4,
+        POPUP_COUNT = 5
+    };
     // The introduction ends once the frame counter passes this.
     static constexpr int INTRO_FRAMES = 100;
 
-    // What the menu asks of each of its popups. The login and achievement popups are the
+    // What the menu asks of each of its popups. The login, achievement and notice popups are the
     // menu's own (made on entry, deleted on exit); help and about wrap the shared windows.
     class MenuPopup {
     public:

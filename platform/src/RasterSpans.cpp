@@ -218,14 +218,32 @@ TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* out, int b
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const int* texels = reinterpret_cast<const int*>(src);
     const __m256i* t = reinterpret_cast<const __m256i*>(tab + 128 * static_cast<size_t>(blockBegin));
+    auto eight = [&](int32_t at) TAMSK_AVX2 {
+        return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(at) * 4)), bias);
+    };
+    // Texels at positions 0..15 from at: two runs of eight, each lane from the one its position's
+    // bit 3 names.
+    auto sixteen = [&](int32_t at, __m256i pos) TAMSK_AVX2 {
+        const __m256i lo = _mm256_permutevar8x32_epi32(eight(at), pos);
+        const __m256i hi = _mm256_permutevar8x32_epi32(eight(at + 8), pos);
+        return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi),
+                                                    _mm256_castsi256_ps(_mm256_slli_epi32(pos, 28))));
+    };
     for (int blk = blockBegin; blk < blockEnd; ++blk, t += 4) {
         const int i = blk * 8;
+        const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
+        // The texels a few blocks on: a row of a picture not drawn lately comes from memory.
+        _mm_prefetch(reinterpret_cast<const char*>(src + static_cast<size_t>(b4[0]) * 4 + 512), _MM_HINT_T0);
         __m256i a, b;
-        if (AllBase || base[blk] >= 0) {
-            const __m256i v = _mm256_xor_si256(
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(base[blk]) * 4)), bias);
-            a = _mm256_permutevar8x32_epi32(v, _mm256_loadu_si256(t));
-            b = _mm256_permutevar8x32_epi32(v, _mm256_loadu_si256(t + 1));
+        if (AllBase || b4[2] == 1) {
+            // The left texels from one run of eight, the right ones from another (the same run
+            // when magnified; one texel on when drawn at nearly the picture's size).
+            a = _mm256_permutevar8x32_epi32(eight(b4[0]), _mm256_loadu_si256(t));
+            b = _mm256_permutevar8x32_epi32(eight(b4[1]), _mm256_loadu_si256(t + 1));
+        } else if (b4[2] == 2) {
+            // Drawn smaller, down to half size: each within sixteen.
+            a = sixteen(b4[0], _mm256_loadu_si256(t));
+            b = sixteen(b4[1], _mm256_loadu_si256(t + 1));
         } else {
             a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), 4), bias);
             b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4), bias);
@@ -312,9 +330,11 @@ TAMSK_AVX2 void blockTablesAvx2(int blocks, const int32_t* left, const int32_t* 
         const int i = blk * 8;
         const __m256i w = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 2 * i)));
         __m256i* out = reinterpret_cast<__m256i*>(tab + 128 * static_cast<size_t>(blk));
-        const __m256i o = _mm256_set1_epi32(base[blk] < 0 ? 0 : base[blk]);
-        _mm256_storeu_si256(out, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), o));
-        _mm256_storeu_si256(out + 1, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), o));
+        const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
+        const __m256i ol = _mm256_set1_epi32(b4[2] == 0 ? 0 : b4[0]);
+        const __m256i orr = _mm256_set1_epi32(b4[2] == 0 ? 0 : b4[1]);
+        _mm256_storeu_si256(out, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), ol));
+        _mm256_storeu_si256(out + 1, _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), orr));
         _mm256_storeu_si256(out + 2, _mm256_shuffle_epi8(w, pickLo));
         _mm256_storeu_si256(out + 3, _mm256_shuffle_epi8(w, pickHi));
     }
@@ -562,6 +582,65 @@ void fillPixels(uint32_t* dst, int n, uint32_t value) {
     std::fill(dst, dst + n, value);
 }
 
+namespace {
+
+// The colour as (c * a) per channel and 255 * a for alpha: what each channel adds to d * (255 - a).
+inline void straightTerms(uint32_t rgba, unsigned add[4], unsigned& inv) {
+    const unsigned a = rgba >> 24;
+    for (int c = 0; c < 3; ++c) add[c] = ((rgba >> (8 * c)) & 0xFF) * a;
+    add[3] = 255 * a;
+    inv = 255 - a;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+TAMSK_AVX2 int blendStraightAvx2(uint32_t* dst, int n, const unsigned add[4], unsigned inv) {
+    const __m256i z = _mm256_setzero_si256(), k = _mm256_set1_epi16(static_cast<short>(inv));
+    const __m256i s = _mm256_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
+                                        short(add[1]), short(add[2]), short(add[3]), short(add[0]), short(add[1]),
+                                        short(add[2]), short(add[3]), short(add[0]), short(add[1]), short(add[2]),
+                                        short(add[3]));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i* p = reinterpret_cast<__m256i*>(dst + i);
+        const __m256i d = _mm256_loadu_si256(p);
+        const __m256i lo = div255x16(_mm256_add_epi16(s, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, z), k)));
+        const __m256i hi = div255x16(_mm256_add_epi16(s, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, z), k)));
+        _mm256_storeu_si256(p, _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
+void blendStraight(uint32_t* dst, int n, uint32_t rgba) {
+    unsigned add[4], inv;
+    straightTerms(rgba, add, inv);
+    int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (simdLevel() >= 2) i = blendStraightAvx2(dst, n, add, inv);
+#endif
+#if defined(__SSE2__)
+    if (simdLevel() >= 1) {
+        const __m128i z = _mm_setzero_si128(), k = _mm_set1_epi16(static_cast<short>(inv));
+        const __m128i s = _mm_setr_epi16(short(add[0]), short(add[1]), short(add[2]), short(add[3]), short(add[0]),
+                                         short(add[1]), short(add[2]), short(add[3]));
+        for (; i + 4 <= n; i += 4) {
+            __m128i* p = reinterpret_cast<__m128i*>(dst + i);
+            const __m128i d = _mm_loadu_si128(p);
+            const __m128i lo = div255x8(_mm_add_epi16(s, _mm_mullo_epi16(_mm_unpacklo_epi8(d, z), k)));
+            const __m128i hi = div255x8(_mm_add_epi16(s, _mm_mullo_epi16(_mm_unpackhi_epi8(d, z), k)));
+            _mm_storeu_si128(p, _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint32_t d = dst[i];
+        dst[i] = pack(div255(add[0] + (d & 0xFF) * inv), div255(add[1] + ((d >> 8) & 0xFF) * inv),
+                      div255(add[2] + ((d >> 16) & 0xFF) * inv), div255(add[3] + (d >> 24) * inv));
+    }
+}
+
 AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
     : tex_(tex), k_(scratch), level_(simdLevel()) {
     // Room for whole blocks of eight past the widest row.
@@ -569,7 +648,7 @@ AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
     if (k_.frac.size() < 3 * w) {
         k_.index.resize(2 * w);
         k_.frac.resize(3 * w); // f per column, then the weight pairs
-        k_.base.resize(w / 8 + 1);
+        k_.base.resize(4 * (w / 8 + 1));
         k_.blockTab.resize((w / 8 + 1) * 128);
         k_.rows[0].resize(w);
         k_.rows[1].resize(w);
@@ -627,12 +706,19 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
         pairs[2 * i] = pairs[2 * n_ - 2];
         pairs[2 * i + 1] = pairs[2 * n_ - 1];
     }
-    // The texels read move one way along the row, so a block's span is that of its end columns.
+    // The texels read move one way along the row (the left ones and the right ones both), so a
+    // block's span of each is that of its end columns.
     k_.allBase = true;
     for (int i = 0; i < padded; i += 8) {
-        const int32_t lo = std::min(left[i], left[i + 7]), hi = std::max(right[i], right[i + 7]);
-        k_.base[i / 8] = w >= 8 && hi - lo <= 7 ? std::min(lo, w - 8) : -1;
-        k_.allBase = k_.allBase && k_.base[i / 8] >= 0;
+        const int32_t ll = std::min(left[i], left[i + 7]), lh = std::max(left[i], left[i + 7]);
+        const int32_t rl = std::min(right[i], right[i + 7]), rh = std::max(right[i], right[i + 7]);
+        int32_t* b4 = k_.base.data() + i / 2;
+        const int reach = std::max(lh - ll, rh - rl);
+        const int span = w >= 8 && reach <= 7 ? 8 : w >= 16 && reach <= 15 ? 16 : 0;
+        b4[0] = span ? std::min(ll, w - span) : 0;
+        b4[1] = span ? std::min(rl, w - span) : 0;
+        b4[2] = span == 8 ? 1 : span == 16 ? 2 : 0;
+        k_.allBase = k_.allBase && span == 8;
     }
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level_ >= 2)

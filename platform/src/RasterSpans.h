@@ -217,16 +217,22 @@ void spanGeneral(uint32_t* dst, int n, int64_t s, int64_t t, int64_t ds, int64_t
 // n pixels of one value.
 void fillPixels(uint32_t* dst, int n, uint32_t value);
 
+// One straight-alpha colour over n pixels: colour channels (c * a + d * (255 - a)) / 255, alpha
+// a + d * (255 - a) / 255, each rounded (the same as div255 of the sum with 255 * a for alpha).
+void blendStraight(uint32_t* dst, int n, uint32_t rgba);
+
 // Scratch rows of AxisSpans, kept by the renderer so that frames allocate nothing.
 struct AxisScratch {
     // Per column: the left and the right texel it reads (clamped to the texture, both the same at
-    // the edges) and the right one's weight, 0..255. Per block of eight columns: the first of eight
-    // neighbouring texels holding all the block reads, or -1.
+    // the edges) and the right one's weight, 0..255. Per block of eight columns, four entries: the
+    // first of 8 (or 16) neighbouring texels holding all the left texels the block reads, the same
+    // for the right ones, and 1 where eight hold each, 2 where sixteen do, 0 where they lie
+    // further apart; then one unused.
     std::vector<int32_t> index; // left texels, then right texels
     std::vector<uint8_t> frac;  // weights, then the weight pairs
     std::vector<int32_t> base;
     // Per block, for the AVX2 filter, 128 bytes: where base is set, the positions of the left and
-    // the right texels from base (two times eight 32-bit lanes), then the weights spread as it
+    // the right texels from their bases (two times eight 32-bit lanes), then the weights spread as it
     // multiplies them (two 32-byte vectors). Whether every block has a base.
     std::vector<uint8_t> blockTab;
     bool allBase = false;

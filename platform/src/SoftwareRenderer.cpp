@@ -38,6 +38,14 @@ namespace {
 // costs more than drawing them (small sprites and buttons); the map and the scope mask are wide.
 constexpr int kWideSpan = 128;
 
+// Flat stretches narrower than this on screen are drawn with the rest of their row: cutting a row
+// costs more than filling a few blocks saves.
+constexpr int kFlatColumns = 64;
+
+// The stretches of a wide row drawn as runs, at most: a backdrop shows between a popup's opaque
+// panels in several stretches a row.
+constexpr int kWideRuns = 8;
+
 // Off, every span is drawn whole (see setShortcuts).
 bool g_shortcuts = true;
 
@@ -46,23 +54,38 @@ struct Interval {
     int begin, end;
 };
 
-// Adds [b, e) to a row's sorted, separate stretches, joining what touches it.
-void cover(std::vector<Interval>& row, int b, int e) {
+// What later draws hide of one framebuffer row: sorted, separate stretches, held in place so that
+// the rows lie side by side (the passes walk them row after row, and a frame's first walk finds
+// them in memory one after the other). A full row takes no more: hiding less is always safe.
+struct CoverRow {
+    static constexpr int kMost = 15;
+    int n = 0;
+    Interval iv[kMost];
+    const Interval* begin() const { return iv; }
+    const Interval* end() const { return iv + n; }
+};
+
+// Adds [b, e) to a row's stretches, joining what touches it.
+void cover(CoverRow& row, int b, int e) {
     if (b >= e) return;
-    size_t i = 0;
-    while (i < row.size() && row[i].end < b) ++i;
-    size_t k = i;
-    while (k < row.size() && row[k].begin <= e) {
-        b = std::min(b, row[k].begin);
-        e = std::max(e, row[k].end);
+    int i = 0;
+    while (i < row.n && row.iv[i].end < b) ++i;
+    int k = i;
+    while (k < row.n && row.iv[k].begin <= e) {
+        b = std::min(b, row.iv[k].begin);
+        e = std::max(e, row.iv[k].end);
         ++k;
     }
     if (k == i) {
-        row.insert(row.begin() + static_cast<std::ptrdiff_t>(i), Interval{b, e});
+        if (row.n == CoverRow::kMost) return;
+        std::memmove(row.iv + i + 1, row.iv + i, static_cast<size_t>(row.n - i) * sizeof(Interval));
+        row.iv[i] = Interval{b, e};
+        ++row.n;
         return;
     }
-    row[i] = Interval{b, e};
-    row.erase(row.begin() + static_cast<std::ptrdiff_t>(i) + 1, row.begin() + static_cast<std::ptrdiff_t>(k));
+    row.iv[i] = Interval{b, e};
+    std::memmove(row.iv + i + 1, row.iv + k, static_cast<size_t>(row.n - k) * sizeof(Interval));
+    row.n -= k - i - 1;
 }
 
 // Calls each(first, last, r0, r1) for every stretch [first, last) of texels within [lo, hi) that
@@ -84,7 +107,7 @@ inline void eachOverlap(const Run* r0, int n0, const Run* r1, int n1, int lo, in
 
 // The stretches of [a, b) that no interval of a row's covers: how many (2 for two or more), and
 // the first of them.
-inline int shownStretch(const std::vector<Interval>& row, int a, int b, int& from, int& to) {
+inline int shownStretch(const CoverRow& row, int a, int b, int& from, int& to) {
     int x = a, shown = 0;
     for (const Interval& c : row) {
         if (c.end <= x) continue;
@@ -139,7 +162,7 @@ std::vector<class SoftwareRenderer*>& renderersWithQueue() {
 } // namespace
 
 struct SoftwareRenderer::Queue {
-    enum class Kind : uint8_t { Clear, Plane, Triangle };
+    enum class Kind : uint8_t { Clear, Plane, Triangle, Solid };
     struct Draw {
         Kind kind = Kind::Clear;
         bool axis = false;   // one texture row along each framebuffer row (no turn)
@@ -153,7 +176,7 @@ struct SoftwareRenderer::Queue {
         Plane S, T, C[4];
         int64_t ds = 0, dt = 0;
         double perStep = 0; // 1 / |ds|
-        uint32_t clearValue = 0;
+        uint32_t clearValue = 0; // a Clear's pixel; a Solid's straight-alpha colour
         size_t first = 0, count = 0; // its parts to draw
     };
     // A part of one span of a draw: row j (from the bottom), the span's first column and length,
@@ -172,10 +195,10 @@ struct SoftwareRenderer::Queue {
         size_t first = 0;
     };
     std::vector<RowSpan> spans;
-    std::vector<RowSpan> openSpans[2]; // of wide runs not yet closed
+    std::vector<RowSpan> openSpans[kWideRuns]; // of wide runs not yet closed
     std::vector<Draw> draws;
     std::vector<Part> parts;
-    std::vector<std::vector<Interval>> covered; // per framebuffer row, what later draws hide
+    std::vector<CoverRow> covered; // per framebuffer row, what later draws hide
     struct Flat {
         int begin, end; // columns
         bool solid;     // else clear: nothing to draw
@@ -375,7 +398,7 @@ void SoftwareRenderer::flush() {
         return;
     }
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
-    for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].clear();
+    for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].n = 0;
     Q.parts.clear();
     Q.spans.clear();
     Q.flatsFor = Q.opaqueFor = Queue::Key{};
@@ -443,7 +466,7 @@ void SoftwareRenderer::flush() {
             if (!solid && !clear) return;
             int from, to;
             columnsReading(d, s, n, first, last, from, to);
-            if (from < to) Q.flats.push_back(Queue::Flat{a + from, a + to, solid, v});
+            if (to - from >= kFlatColumns) Q.flats.push_back(Queue::Flat{a + from, a + to, solid, v});
         });
         if (d.ds < 0) std::reverse(Q.flats.begin(), Q.flats.end());
     };
@@ -453,7 +476,7 @@ void SoftwareRenderer::flush() {
     // the span's start (drawing a pixel early that a later draw hides, or one the draw itself
     // fills or leaves, is harmless) and join parts that then meet.
     auto addParts = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
-        const std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
+        const CoverRow& row = Q.covered[static_cast<size_t>(j)];
         const size_t rowFirst = Q.parts.size();
         auto emit = [&](int from, int to) TAMSK_INLINE {
             if (from >= to) return;
@@ -507,7 +530,7 @@ void SoftwareRenderer::flush() {
 
     // The columns of span [a, b) on row j whose texels are all opaque, added to what is hidden.
     auto hide = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
-        std::vector<Interval>& row = Q.covered[static_cast<size_t>(j)];
+        CoverRow& row = Q.covered[static_cast<size_t>(j)];
         int y0, y1;
         uint32_t fy;
         d.tex.rowsAt(t, y0, y1, fy);
@@ -578,11 +601,12 @@ void SoftwareRenderer::flush() {
                     // none) join runs.
                     const bool runs = d.axis && i1 - i0 < kWideSpan && g_shortcuts;
                     size_t open = SIZE_MAX; // the run rows join
-                    // Wide rows keep their fills as parts; their other stretches, up to two, join
-                    // two runs (the left and the right of a scope's ring), whose spans gather
-                    // apart until the run closes.
+                    // Wide rows keep their fills as parts; their other stretches, up to kWideRuns,
+                    // join as many runs (the left and the right of a scope's ring, a backdrop
+                    // between panels), whose spans gather apart until the run closes.
                     const bool wideRuns = d.axis && !runs && g_shortcuts;
-                    size_t wideOpen[2] = {SIZE_MAX, SIZE_MAX};
+                    size_t wideOpen[kWideRuns];
+                    std::fill(wideOpen, wideOpen + kWideRuns, SIZE_MAX);
                     auto closeWide = [&](int r) {
                         if (wideOpen[r] == SIZE_MAX) return;
                         Queue::Part& p = Q.parts[wideOpen[r]];
@@ -591,6 +615,9 @@ void SoftwareRenderer::flush() {
                         Q.spans.insert(Q.spans.end(), Q.openSpans[r].begin(), Q.openSpans[r].end());
                         Q.openSpans[r].clear();
                         wideOpen[r] = SIZE_MAX;
+                    };
+                    auto closeAllWide = [&] {
+                        for (int r = 0; r < kWideRuns; ++r) closeWide(r);
                     };
                     long long shaded = 0;
                     int openRows = 0;
@@ -627,17 +654,17 @@ void SoftwareRenderer::flush() {
                         addParts(d, k, j, i0, i1, s, t);
                         const bool shows = Q.parts.size() > before;
                         if (wideRuns) {
-                            RowSpan other[2];
+                            RowSpan other[kWideRuns];
                             int count = 0;
-                            for (size_t q = before; q < Q.parts.size() && count <= 2; ++q)
-                                if (!Q.parts[q].solid && count++ < 2)
+                            for (size_t q = before; q < Q.parts.size() && count <= kWideRuns; ++q)
+                                if (!Q.parts[q].solid && count++ < kWideRuns)
                                     other[count - 1] = RowSpan{Q.parts[q].a - i0, Q.parts[q].b - i0};
-                            if (count <= 2) {
+                            if (count <= kWideRuns) {
                                 size_t w = before;
                                 for (size_t q = before; q < Q.parts.size(); ++q)
                                     if (Q.parts[q].solid) Q.parts[w++] = Q.parts[q];
                                 Q.parts.resize(w);
-                                for (int r = 0; r < 2; ++r) {
+                                for (int r = 0; r < kWideRuns; ++r) {
                                     if (r >= count) {
                                         if (wideOpen[r] != SIZE_MAX) Q.openSpans[r].push_back(RowSpan{0, 0});
                                         continue;
@@ -653,14 +680,12 @@ void SoftwareRenderer::flush() {
                                     Q.openSpans[r].push_back(other[r]);
                                 }
                             } else {
-                                closeWide(0);
-                                closeWide(1);
+                                closeAllWide();
                             }
                         }
                         if (hides && shows) hide(d, k, j, i0, i1, s, t);
                     }
-                    closeWide(0);
-                    closeWide(1);
+                    closeAllWide();
                     closeRun();
                     pixelsShaded_ += shaded;
                 }
@@ -668,6 +693,14 @@ void SoftwareRenderer::flush() {
         } else {
             scanConvex(d.xs, d.ys, d.corners, W, H, [&](int j, int i0, int i1) {
                 pixelsTouched_ += i1 - i0;
+                if (d.kind == Queue::Kind::Solid) {
+                    const size_t before = Q.parts.size();
+                    addParts(d, k, j, i0, i1, 0, 0);
+                    // An opaque rectangle (a popup's backdrop) hides what is under it.
+                    if ((d.clearValue >> 24) == 255 && g_shortcuts && Q.parts.size() > before)
+                        cover(Q.covered[static_cast<size_t>(j)], i0, i1);
+                    return;
+                }
                 int64_t s = 0, t = 0;
                 if (d.kind == Queue::Kind::Plane) {
                     const double yc = j + 0.5, xc = i0 + 0.5;
@@ -691,6 +724,13 @@ void SoftwareRenderer::flush() {
             for (; part != end; ++part) {
                 uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
                 fillPixels(row + part->a, part->b - part->a, d.clearValue);
+            }
+        } else if (d.kind == Queue::Kind::Solid) {
+            const bool opaque = (d.clearValue >> 24) == 255;
+            for (; part != end; ++part) {
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
+                if (opaque) fillPixels(row + part->a, part->b - part->a, d.clearValue);
+                else blendStraight(row + part->a, part->b - part->a, d.clearValue);
             }
         } else if (d.kind == Queue::Kind::Plane && d.axis) {
             AxisSpans axis(d.tex, Q.scratch, W);
@@ -848,29 +888,24 @@ void SoftwareRenderer::drawRect(Vec2 origin, Vec2 dest) {
     }
 }
 
-void SoftwareRenderer::fillPolygonSolid(const double* xs, const double* ys, int n, uint32_t rgba) {
-    const int W = width(), H = height();
-    scanConvex(xs, ys, n, W, H, [&](int j, int i0, int i1) {
-        uint32_t* dst = fb_.data() + static_cast<size_t>(H - 1 - j) * W;
-        pixelsTouched_ += i1 - i0;
-        for (int i = i0; i < i1; ++i) dst[i] = overStraight(rgba, dst[i]);
-    });
-}
-
+// Queued with the quads: a popup's dimming is not worked out where the popup covers it.
 void SoftwareRenderer::drawSolidRect(Vec2 origin, Vec2 dest, Color4F colour) {
     if (fb_.empty()) return;
-    settle();
     const Affine& m = transform();
     const Vec2 c[4] = {m.apply(origin.x, origin.y), m.apply(dest.x, origin.y), m.apply(dest.x, dest.y),
                        m.apply(origin.x, dest.y)};
-    double xs[4], ys[4];
-    for (int k = 0; k < 4; ++k) {
-        xs[k] = c[k].x;
-        ys[k] = c[k].y;
-    }
     const uint32_t rgba = colourBytes(colour);
     if ((rgba >> 24) == 0) return;
-    fillPolygonSolid(xs, ys, 4, rgba);
+    Queue::Draw d;
+    d.kind = Queue::Kind::Solid;
+    for (int k = 0; k < 4; ++k) {
+        d.xs[k] = c[k].x;
+        d.ys[k] = c[k].y;
+    }
+    d.corners = 4;
+    d.clearValue = rgba;
+    if (queue_->draws.empty()) renderersWithQueue().push_back(this);
+    queue_->draws.push_back(d);
 }
 
 void SoftwareRenderer::drawCircle(Vec2 centre, float radius, float angle, int segments, bool lineToCentre,

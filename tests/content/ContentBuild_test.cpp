@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 const char* const EXPECTED_FILES[] = {
     "GameRes/weapon.bin", "GameRes/armour.bin", "GameRes/level.bin", "GameRes/0.gameres",
     "GameRes/5.gameres",  "GameRes/show.gameshowi", "GameRes/show.xy", "GameRes/0.gifac", "GameRes/0.omd",
-    "GameRes/2.gameres",  "GameRes/3.gameres", "GameRes/4.gameres", "GameRes/7.gameres",
+    "GameRes/2.gameres",  "GameRes/4.gameres", "GameRes/7.gameres",
     "GameRes/0.gamepoints", "GameRes/0.gamemux", "GameRes/0.gametxt1", "GameRes/0.gametxt2",
 };
 
@@ -66,6 +67,34 @@ private:
 TEST_F(BuiltResources, EveryFileIsThereAndTheFoldersTheGameLooksIn) {
     for (const char* f : EXPECTED_FILES) EXPECT_TRUE(fs::is_regular_file(builtResDir() + "/" + f)) << f;
     for (const char* d : {"GameRes", "uiRes", "music"}) EXPECT_TRUE(fs::is_directory(builtResDir() + "/" + d)) << d;
+}
+
+// The tool's list of what the game opens is the built folder, music aside (the host plays it; the
+// sound stage checks it against the game's name table). The smoke test plays every state on this
+// folder without a failed open, so the game opens nothing the tool does not know of.
+TEST_F(BuiltResources, TheGamesFilesAreWhatTheBuildMakes) {
+    RunResult r = runCommand(shellQuote(contentTool()) + " --src " + shellQuote(sourceDir()) + " --game-files");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::set<std::string> listed;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);) listed.insert(line);
+    std::set<std::string> built;
+    for (const auto& [rel, bytes] : folderBytes(builtResDir()))
+        if (rel.rfind("music/", 0) != 0) built.insert(rel);
+    EXPECT_EQ(listed, built);
+    EXPECT_TRUE(listed.count("uiRes/cover.gifjpic"));
+    EXPECT_TRUE(listed.count("GameRes/31.gamepoints"));
+    EXPECT_FALSE(listed.count("GameRes/3.gameres")) << "no scene reads the key maps";
+}
+
+// The key maps ship only when a scene loads them: no shipped scene does, the hand-made fixture does.
+TEST(KeyMaps, ShipOnlyWhenASceneReadsThem) {
+    EXPECT_FALSE(fs::exists(builtResDir() + "/GameRes/3.gameres"));
+    SourceCopy copy;
+    addHandMadeSources(copy);
+    RunResult r = runContent(copy.src(), copy.out());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::is_regular_file(copy.out() + "/GameRes/3.gameres"));
 }
 
 // The inspector reads with bounds checks and insists the layout ends where the file does: a

@@ -56,21 +56,45 @@ const BadSource CASES[] = {
          j["weapons"].push_back(weapon(j["weapons"][0]));
          s.put("tables/weapons.json", j);
      },
-     "tables/weapons.json: /weapons: 11 weapons, expected 1 to 10"},
+     "tables/weapons.json: /weapons: 11 weapons, but the game is built for exactly 10 (the shop's list and the "
+     "lottery's prizes name weapons 0 to 9)"},
+    // Fewer rows than the game names would show weapons that do not exist and pay prizes of nothing.
+    {"ninth weapon missing",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/weapons.json");
+         j["weapons"].erase(j["weapons"].begin() + 8, j["weapons"].end());
+         s.put("tables/weapons.json", j);
+     },
+     "tables/weapons.json: /weapons: 8 weapons, but the game is built for exactly 10"},
+    {"a single armour",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/armour.json");
+         j["armours"].erase(j["armours"].begin() + 1, j["armours"].end());
+         s.put("tables/armour.json", j);
+     },
+     "tables/armour.json: /armours: 1 armour, but the game is built for exactly 4"},
+    {"fifteen levels",
+     [](const SourceCopy& s) {
+         Json j = s.json("tables/levels.json");
+         j["levels"].erase(j["levels"].begin() + 15);
+         s.put("tables/levels.json", j);
+     },
+     "tables/levels.json: /levels: 15 levels, but the game is built for exactly 16"},
     {"seventeenth level",
      [](const SourceCopy& s) {
          Json j = s.json("tables/levels.json");
          j["levels"].push_back(j["levels"][15]);
          s.put("tables/levels.json", j);
      },
-     "tables/levels.json: /levels: 17 levels, expected 1 to 16"},
+     "tables/levels.json: /levels: 17 levels, but the game is built for exactly 16 (the level maps, their icons "
+     "and the save record hold 16)"},
     {"fifth armour",
      [](const SourceCopy& s) {
          Json j = s.json("tables/armour.json");
          j["armours"].push_back(j["armours"][3]);
          s.put("tables/armour.json", j);
      },
-     "tables/armour.json: /armours: 5 armours, expected 1 to 4"},
+     "tables/armour.json: /armours: 5 armours, but the game is built for exactly 4"},
     {"magazine of 0",
      [](const SourceCopy& s) {
          Json j = s.json("tables/weapons.json");
@@ -153,6 +177,23 @@ const BadSource CASES[] = {
          s.put("scenes/0.json", j);
      },
      "scenes/0.json: /actors/2/params/hostage: no actor of this scene has the id 77"},
+    // The game wakes enemies in thirds: a hand-made scene with fewer than three never starts.
+    {"hand-made scene with two enemies that spawn",
+     [](const SourceCopy& s) {
+         Json j = fixture("scene.json");
+         for (int i = 2; i < 6; ++i) j["actors"][i]["flags"] = Json::array();
+         s.put("scenes/0.json", j);
+     },
+     "scenes/0.json: /actors: 2 enemies with the flag \"spawn\"; the game wakes enemies in thirds, so a scene "
+     "needs at least 3"},
+    {"hand-made scene of raw records with one enemy",
+     [](const SourceCopy& s) {
+         Json j = fixture("scene.json");
+         j["actors"] = Json::parse(R"([{"words": [0, 1, 2, 0, 0, 0, 0, 0, 100, 300]},
+             {"words": [1, 2, 2, 0, 0, 0, 0, 0, 200, 300]}, {"words": [0, 3, 0, 0, 0, 0, 0, 0, 300, 300]}])");
+         s.put("scenes/0.json", j);
+     },
+     "scenes/0.json: /actors: 1 enemy with the flag \"spawn\""},
     {"ragged map row",
      [](const SourceCopy& s) {
          Json j = fixture("scene.json");
@@ -213,6 +254,27 @@ const BadSource CASES[] = {
      },
      "levelart/levels.json: /levels/0: platform 0: 3 posts leave 18 pixels between figures on the stretch from 480 "
      "to 560; they need 28 (fewer enemies or more free room)"},
+    // Every picture the game opens must be made; a lost picture would leave a screen blank.
+    {"the title screen's picture removed",
+     [](const SourceCopy& s) {
+         Json j = s.json("pictures/menu.json");
+         Json kept = Json::array();
+         for (const Json& p : j["pictures"])
+             if (p["file"] != "uiRes/cover.gifjpic") kept.push_back(p);
+         j["pictures"] = kept;
+         s.put("pictures/menu.json", j);
+     },
+     "uiRes/cover.gifjpic: /: the game opens this file (picture of the title screen), but no source makes it"},
+    {"a crosshair removed",
+     [](const SourceCopy& s) {
+         Json j = s.json("pictures/play.json");
+         Json kept = Json::array();
+         for (const Json& p : j["pictures"])
+             if (p["file"] != "uiRes/snipe_3.gifppic") kept.push_back(p);
+         j["pictures"] = kept;
+         s.put("pictures/play.json", j);
+     },
+     "uiRes/snipe_3.gifppic: /: the game opens this file (picture of the crosshairs)"},
     {"UI layout without the game's forms",
      [](const SourceCopy& s) {
          Json j = s.json("ui/layout.json");

@@ -118,7 +118,8 @@ private:
 };
 
 // The hand-made sources of a test fixture (tests/content/fixtures): an animation and its sheet
-// under id 14 (after the level art's 0 to 13) and a scene that replaces the generated scene 0.
+// under id 14 (after the level art's 0 to 13) with the sheet's picture, and a scene that replaces
+// the generated scene 0.
 inline Json contentFixture(const std::string& name) {
     return readJson(std::string(TAMSK_SOURCE_DIR) + "/tests/content/fixtures/" + name);
 }
@@ -134,6 +135,9 @@ inline void addHandMadeSources(const SourceCopy& s) {
     for (Json& ref : anim["moduleRefs"]) ref["sheet"] = 14;
     s.put("anims/14.json", anim);
     s.put("sheets/14.json", contentFixture("sheet.json"));
+    // The sheet's picture: the game opens what a sheet names.
+    s.put("pictures/sample.json", Json::parse(R"({"pictures": [{"file": "GameRes/sample_actor.gifppic", "width": 64,
+        "height": 80, "background": "#FF806040", "ops": []}]})"));
     s.put("scenes/0.json", contentFixture("scene.json"));
 }
 

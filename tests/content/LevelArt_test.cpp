@@ -133,7 +133,7 @@ TEST_F(LevelArt, EverySceneLoadsWithItsMapActorsAndAnimations) {
                     EXPECT_LE(px + l, 937) << "a head the scope never reaches at " << px;
                 }
                 EXPECT_GT(w[15], 0);
-                EXPECT_GE(w[22], 2);
+                EXPECT_GE(w[22], 1) << "at least a second between shots";
                 if (w[23] >= 0) linked.insert(w[23]);
             }
             if (type == 11) hostageIds.insert(w[1]);

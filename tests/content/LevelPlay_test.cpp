@@ -13,10 +13,20 @@
 namespace tamsk_test {
 namespace {
 
-// The first and last level of the campaign and of the challenges.
-TEST(LevelPlay, LevelsStartAndWakeTheirEnemiesOverTheMap) {
-    const int levels = static_cast<int>(readJson(sourceDir() + "/tables/levels.json")["levels"].size());
-    for (int scene : {0, levels - 1, levels, 2 * levels - 1}) {
+// Every level of the campaign and of the challenges (scenes 0 to 31): one scene that never wakes
+// anyone leaves its level unplayable, so none is left out.
+constexpr int LEVELS = 16;
+
+class LevelPlay : public ::testing::TestWithParam<int> {};
+
+TEST(LevelPlayTable, HoldsTheLevelsTheScenesAreCountedFor) {
+    EXPECT_EQ(readJson(sourceDir() + "/tables/levels.json")["levels"].size(), size_t(LEVELS));
+}
+
+TEST_P(LevelPlay, LevelStartsAndWakesItsEnemiesOverTheMap) {
+    const int levels = LEVELS;
+    {
+        const int scene = GetParam();
         SCOPED_TRACE("scene " + std::to_string(scene));
         headless::TestHost::Options o;
         o.resourceDir = builtResDir() + "/";
@@ -58,6 +68,8 @@ TEST(LevelPlay, LevelsStartAndWakeTheirEnemiesOverTheMap) {
         host.shutdown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LevelPlay, ::testing::Range(0, 2 * LEVELS));
 
 } // namespace
 } // namespace tamsk_test

@@ -231,6 +231,45 @@ TEST(QueuedDrawing, OpaquePixelsHideWhatIsUnderThemFromTheWork) {
     EXPECT_EQ(r.pixelsShaded(), 2 * 200 * 80);
 }
 
+// A fence of many opaque posts per row over a dimmed backdrop, shifted a little on each layer: the
+// stretches hidden per row outnumber what the renderer keeps a row, which must only ever mean
+// drawing more, never less.
+TEST(QueuedDrawing, ManyHiddenStretchesARowDrawTheSameAsEachQuadAtOnce) {
+    SimdGuard guard;
+    const auto tex = textures();
+    const auto fence = texture(240, 4, [](int x, int, unsigned* c) {
+        c[0] = unsigned(x); c[1] = 90; c[2] = 200; c[3] = (x / 3) % 2 ? 0 : 255;
+    });
+    const Color4B white{255, 255, 255, 255};
+    auto frame = [&](bool oneByOne) {
+        SoftwareRenderer::setShortcuts(!oneByOne);
+        SoftwareRenderer r;
+        r.beginFrame(240, 40);
+        Quad back;
+        back.tl = {0, 40, 0, white, 0, 0};
+        back.tr = {240, 40, 0, white, 1, 0};
+        back.bl = {0, 0, 0, white, 0, 1};
+        back.br = {240, 0, 0, white, 1, 1};
+        r.drawQuads(tex[0].get(), &back, 1);
+        r.drawSolidRect(plat::Vec2{10, 5}, plat::Vec2{230, 35}, plat::Color4F{0, 0, 0, 0.6f});
+        for (int layer = 0; layer < 4; ++layer) {
+            Quad q = back;
+            for (plat::QuadVertex* v : {&q.tl, &q.tr, &q.bl, &q.br}) v->x += float(layer);
+            r.drawQuads(fence.get(), &q, 1);
+            if (oneByOne) r.pixel(0, 0);
+        }
+        r.endFrame();
+        SoftwareRenderer::setShortcuts(true);
+        return std::vector<uint8_t>(r.pixels(), r.pixels() + r.pixelBytes());
+    };
+    const int best = SoftwareRenderer::setSimdLimit(2);
+    for (int level = best; level >= 0; --level) {
+        SoftwareRenderer::setSimdLimit(level);
+        const size_t at = firstDifference(frame(false), frame(true));
+        EXPECT_EQ(at, size_t(-1)) << "level " << level << " pixel " << at % 240 << ", " << at / 240;
+    }
+}
+
 TEST(QueuedDrawing, ATextureThatChangesOrGoesIsDrawnAsItWasQueued) {
     const Color4B white{255, 255, 255, 255};
     Quad q;

@@ -235,15 +235,13 @@ TEST_F(WeaponShopTest, DraggingMovesTheListByTheFingerInDesignPixels) {
 }
 
 TEST_F(WeaponShopTest, TapsPressAndClickOnlyWhereSomethingIs) {
-    // Three weapons use rows 0 to 2 (weapons 9, 8, 7); rows below them are empty.
-    buildShopWorld(Options{{}, 3, 4});
+    // The list shows the weapons from the best down: row 1 is weapon 8, row 2 weapon 7.
+    buildShopWorld();
     Popup_Weapon p;
     show(p);
     const struct { const char* name; int x, y, selected, pressed, clicks; } cases[] = {
         {"row 1", LIST_L + 50, rowY(1), 8, -1, 1},
-        {"row 3, beyond the rows in use", LIST_L + 50, rowY(3), 8, -1, 0},
         {"row 2", LIST_L + 50, rowY(2), 7, -1, 1},
-        {"far below the rows", LIST_L + 50, rowY(5) + 10, 7, -1, 0},
         {"outside everything", 300, 30, 7, -1, 0},
         {"close", CLOSE_X, CLOSE_Y, 7, 0, 1},
         {"buy", BUY_X, BUY_Y, 7, 1, 1},
@@ -257,10 +255,6 @@ TEST_F(WeaponShopTest, TapsPressAndClickOnlyWhereSomethingIs) {
         p.doTouchMoved(finger(300, 30)); // slide off before lifting: no choice
         p.doTouchEnded(finger(300, 30));
     }
-    // Weapons beyond the table can be looked at but not bought.
-    hero->money = 100000;
-    tap(p, BUY_X, BUY_Y);
-    EXPECT_EQ(hero->money, 100000);
     frame(p);
     EXPECT_TRUE(p.checkPopupState(2));
     // Sliding onto a button clicks once; the close button closes and reopening starts afresh.

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/progress/HeroFixture.h"
 
@@ -189,78 +192,209 @@ TEST_F(HeroRecord, StartsCountOnlyWhenSaved) {
     EXPECT_EQ(restart()->dailyStats[3], 6);
 }
 
-TEST_F(HeroRecord, EquipmentInUseOutsideTheTablesFallsBackToTheFirst) {
-    struct Case { int weapon; int armour; };
-    const Case cases[] = {{10, 0}, {-1, 0}, {INT_MIN, 4}, {3, -7}, {INT_MAX, INT_MAX}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.weapon);
-        SaveRecord stored = newRecord();
-        stored.weaponOwned[3] = true;
-        stored.curWeapon = c.weapon;
-        stored.curArmour = c.armour;
-        writeRecord(stored);
-        LogCapture log;
-        G_HeroData* h = restart();
-        const bool weaponBad = c.weapon < 0 || c.weapon >= 10;
-        const bool armourBad = c.armour < 0 || c.armour >= 4;
-        EXPECT_EQ(h->curWeapon, weaponBad ? 0 : c.weapon);
-        EXPECT_EQ(h->curArmour, armourBad ? 0 : c.armour);
-        EXPECT_EQ(log.contains("weapon in use"), weaponBad);
-        EXPECT_EQ(log.contains("armour in use"), armourBad);
-        EXPECT_TRUE(h->weaponOwned[3]); // everything else of the record still loads
-        EXPECT_TRUE(h->hero_beAttack(100));
-        EXPECT_GT(h->getCurWeaponData(5), 0);
-    }
-}
-
-TEST_F(HeroRecord, StreakWithoutAValidDayCountStartsAgain) {
-    for (int days : {0, -3, INT_MIN}) {
-        SaveRecord stored = newRecord(20261222);
-        stored.loginDays = days;
-        stored.loginTaken.fill(true);
-        writeRecord(stored);
-        LogCapture log;
-        G_HeroData* h = restart();
-        EXPECT_EQ(h->loginDays, 1);
-        EXPECT_EQ(h->loginDate, today);
-        for (bool b : h->loginTaken) EXPECT_FALSE(b);
-        EXPECT_TRUE(log.contains("login streak"));
-    }
-    SaveRecord stored = newRecord(20261222);
-    stored.loginDays = INT_MAX; // the next day must not overflow
-    writeRecord(stored);
-    EXPECT_EQ(restart()->loginDays, INT_MAX);
-}
-
-TEST_F(HeroRecord, RecordOfAnotherLengthKeepsOnlyThePlayerSection) {
+// A damaged record is never taken at face value nor silently replaced by a new game: it is moved
+// aside, the backup the last save kept is loaded (and becomes the record again), and the player
+// is told once; without a good backup the game starts anew, and says so.
+TEST_F(HeroRecord, DamagedRecordIsMovedAsideAndTheBackupLoaded) {
     SaveRecord good = newRecord();
     good.money = 4321;
     good.bullets = 55;
-    good.weaponOwned.assign(10, true);
-    good.levelStars.assign(16, 3);
+    good.weaponOwned[3] = true;
+    good.levelStars[1] = 2;
     const std::vector<uint8_t> full = TamskFormats::writeSaveRecord(good);
-
-    SaveRecord fewerLevels = good; // as written by a build with 12 levels
-    fewerLevels.levelStars.resize(12);
-    fewerLevels.challengeBest.resize(12);
-    struct Case { const char* what; std::vector<uint8_t> bytes; bool heroKept; };
-    const Case cases[] = {
-        {"truncated in the level section", std::vector<uint8_t>(full.begin(), full.begin() + 100), true},
-        {"truncated by one byte", std::vector<uint8_t>(full.begin(), full.end() - 1), true},
-        {"one byte too many", [&] { auto b = full; b.push_back(0); return b; }(), true},
-        {"written for other table sizes", TamskFormats::writeSaveRecord(fewerLevels), true},
-        {"shorter than the player section", std::vector<uint8_t>(full.begin(), full.begin() + 28), false},
-        {"empty", {}, false},
+    // The field at a byte offset of the record, overwritten big-endian.
+    auto with = [&](size_t at, int32_t v, int bytes = 4) {
+        std::vector<uint8_t> b = full;
+        for (int i = 0; i < bytes; ++i)
+            b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * (bytes - 1 - i)));
+        return b;
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeRecordBytes(c.bytes);
-        LogCapture log;
-        G_HeroData* h = restart();
-        EXPECT_TRUE(log.contains("record.sav has " + std::to_string(c.bytes.size()) + " bytes where these tables need 322"));
-        SaveRecord expected = newRecord();
-        if (c.heroKept) { expected.money = 4321; expected.bullets = 55; }
-        EXPECT_EQ(image(*h), TamskFormats::writeSaveRecord(expected));
+    const size_t weapons = 29 + 8 * 16, curWeapon = weapons + 50, armours = curWeapon + 4,
+                 curArmour = armours + 20;
+    const size_t login = curArmour + 4, achieve = login + 15, daily = achieve + 24, lottery = daily + 36;
+    std::mt19937 rng(7);
+    std::vector<uint8_t> scrambled(full.size());
+    for (auto& b : scrambled)
+        b = static_cast<uint8_t>(rng());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"cut in the level section", std::vector<uint8_t>(full.begin(), full.begin() + 100),
+         "100 bytes where these tables need 322"},
+        {"cut by one byte", std::vector<uint8_t>(full.begin(), full.end() - 1), "321 bytes where"},
+        {"one byte too many",
+         [&] {
+             auto b = full;
+             b.push_back(0);
+             return b;
+         }(),
+         "323 bytes where"},
+        {"empty", {}, "0 bytes where"},
+        {"right-sized random bytes", scrambled, ""},
+        {"negative money", with(0, -470764041), "money -470764041 is below 0"},
+        {"a billion blood packs, negative bullets", with(4, -1), "bullets -1 is below 0"},
+        {"spare date that is no date", with(12, 20261399), "spare date A 20261399 is not a date"},
+        {"reserved byte 2", with(28, 2, 1), "reserved flag 2 is not 0 or 1"},
+        {"four stars", with(29 + 4 * 3, 4), "stars of level 3 4 is not in -1 to 3"},
+        {"first level locked", with(29, -1), "stars of level 0 -1 is not in 0 to 3"},
+        {"challenge best below locked", with(29 + 64 + 4 * 5, -2), "challenge best of level 5 -2"},
+        {"owned flag 2", with(weapons + 5 * 2, 2, 1), "weapon 2 owned flag 2 is not 0 or 1"},
+        {"negative durability", with(weapons + 5 * 4 + 1, -9), "durability of weapon 4 -9"},
+        {"weapon in use beyond the table", with(curWeapon, 10), "weapon in use 10 is not in 0 to 9"},
+        {"weapon in use negative", with(curWeapon, INT_MIN), "weapon in use -2147483648"},
+        {"armour in use beyond the table", with(curArmour, 4), "armour in use 4 is not in 0 to 3"},
+        {"armour flag", with(armours + 5, 7, 1), "armour 1 owned flag 7"},
+        {"login date", with(login, -5), "login date -5 is not a date"},
+        {"no login days", with(login + 4, 0), "login days 0 is below 1"},
+        {"login days far below", with(login + 4, INT_MIN), "login days -2147483648 is below 1"},
+        {"login day taken flag", with(login + 8 + 6, 255, 1), "login day 7 taken flag 255"},
+        {"achievement flag", with(achieve + 3, 9, 1), "achievement 3 done flag 9"},
+        {"achievement statistic", with(achieve + 8 + 4, -1), "achievement statistic 1 -1"},
+        {"daily date", with(daily, 20261200), "daily date 20261200 is not a date"},
+        {"daily counter below collected", with(daily + 4 + 4 * 7, -2), "daily counter 7 -2"},
+        {"lottery spins", with(lottery + 8, -3), "lottery spins -3 is below 0"},
+    };
+    SaveRecord backup = newRecord();
+    backup.money = 900;
+    backup.weaponOwned[5] = true;
+    const std::vector<uint8_t> backupBytes = TamskFormats::writeSaveRecord(backup);
+    SaveRecord loadedBackup = backup;
+    ++loadedBackup.dailyStats[3]; // the start counts itself
+    for (bool withBackup : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (withBackup ? ", with a backup" : ", without a backup"));
+            std::filesystem::remove(save.file("record.sav.bak"));
+            std::filesystem::remove(save.file("record.sav.damaged"));
+            if (withBackup)
+                save.write("record.sav.bak", backupBytes);
+            writeRecordBytes(c.bytes);
+            LogCapture log;
+            G_HeroData* h = restart();
+            EXPECT_EQ(log.count("record.sav is damaged (" + std::string(c.why)), 1);
+            EXPECT_TRUE(log.contains("moved aside as record.sav.damaged"));
+            EXPECT_EQ(save.read("record.sav.damaged"),
+                      std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()));
+            if (withBackup) {
+                EXPECT_EQ(image(*h), TamskFormats::writeSaveRecord(loadedBackup));
+                EXPECT_EQ(recordBytes(), backupBytes); // the backup is the record again
+                EXPECT_EQ(h->getRecordNotice(), G_HeroData::RECORD_NOTICE_RESTORED);
+            } else {
+                EXPECT_EQ(image(*h), TamskFormats::writeSaveRecord(newRecord()));
+                EXPECT_FALSE(std::filesystem::exists(save.file("record.sav")));
+                EXPECT_EQ(h->getRecordNotice(), G_HeroData::RECORD_NOTICE_RESET);
+            }
+            // The game start loads once more: the same record, and still one notice to give.
+            h->loadRecord();
+            const int notice =
+                withBackup ? G_HeroData::RECORD_NOTICE_RESTORED : G_HeroData::RECORD_NOTICE_RESET;
+            EXPECT_EQ(h->takeRecordNotice(), notice);
+            EXPECT_EQ(h->takeRecordNotice(), G_HeroData::RECORD_NOTICE_NONE);
+        }
+    }
+}
+
+TEST_F(HeroRecord, GoodRecordsGiveNoNotice) {
+    SaveRecord stored = newRecord();
+    stored.weaponDurability[2] = weapons.rows[2].durability + 50; // a table rebalanced since: kept at full
+    stored.loginDays = INT_MAX;                                   // a long streak is no damage
+    stored.dailyStats[1] = -1;
+    stored.challengeBest[4] = 0;
+    writeRecord(stored);
+    LogCapture log;
+    G_HeroData* h = restart();
+    EXPECT_EQ(h->getRecordNotice(), G_HeroData::RECORD_NOTICE_NONE);
+    EXPECT_FALSE(log.contains("damaged"));
+    EXPECT_EQ(h->weaponDurability[2], weapons.rows[2].durability);
+    EXPECT_EQ(h->loginDays, INT_MAX);
+    EXPECT_FALSE(std::filesystem::exists(save.file("record.sav.damaged")));
+}
+
+TEST_F(HeroRecord, DamagedBackupToo) {
+    SaveRecord bad = newRecord();
+    bad.money = -1;
+    writeRecord(bad);
+    save.write("record.sav.bak", std::vector<uint8_t>(40, 1));
+    LogCapture log;
+    G_HeroData* h = restart();
+    EXPECT_TRUE(log.contains("record.sav.bak is damaged too (40 bytes where these tables need 322)"));
+    EXPECT_EQ(h->money, 1000);
+    EXPECT_EQ(h->getRecordNotice(), G_HeroData::RECORD_NOTICE_RESET);
+    // The next save makes a good record; the bad backup is not kept as its backup's backup.
+    ASSERT_TRUE(h->saveRecord());
+    EXPECT_EQ(recordBytes(), image(*h));
+    EXPECT_EQ(restart()->getRecordNotice(), G_HeroData::RECORD_NOTICE_NONE);
+}
+
+TEST_F(HeroRecord, EverySaveKeepsTheRecordItReplaces) {
+    G_HeroData* h = hero();
+    h->money = 10;
+    ASSERT_TRUE(h->saveRecord());
+    EXPECT_FALSE(std::filesystem::exists(save.file("record.sav.bak"))); // nothing to keep yet
+    const auto first = recordBytes();
+    h->money = 20;
+    ASSERT_TRUE(h->saveRecord());
+    EXPECT_EQ(save.read("record.sav.bak"), first);
+    const auto second = recordBytes();
+    h->money = 30;
+    ASSERT_TRUE(h->saveRecord());
+    EXPECT_EQ(save.read("record.sav.bak"), second);
+    // A record damaged on disk since the last save is not kept as the backup.
+    writeRecordBytes(std::vector<uint8_t>(322, 0xEE));
+    h->money = 40;
+    LogCapture log;
+    ASSERT_TRUE(h->saveRecord());
+    EXPECT_TRUE(log.contains("record.sav being replaced is damaged"));
+    EXPECT_EQ(save.read("record.sav.bak"), second);
+    EXPECT_EQ(restart()->money, 40);
+    EXPECT_FALSE(std::filesystem::exists(save.file("record.sav.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(save.file("record.sav.bak.tmp")));
+}
+
+// The process killed at any moment of a save leaves a good record: the old one or the new one,
+// never a cut one, and a good backup beside it.
+TEST_F(HeroRecord, KilledDuringASaveLeavesAGoodRecord) {
+    G_HeroData* h = hero();
+    h->money = 1;
+    ASSERT_TRUE(h->saveRecord());
+    h->money = 2;
+    ASSERT_TRUE(h->saveRecord());
+    std::mt19937 rng(11);
+    int lastSeen = 2;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Saves as fast as it can, each with a larger sum, until it is killed; says when the
+            // first one is done so that the kill lands among the saves that follow.
+            G_HeroData* c = G_HeroData::getShared();
+            for (int m = lastSeen + 1;; ++m) {
+                c->money = m;
+                c->saveRecord();
+                if (m == lastSeen + 1 && write(ready[1], "s", 1) != 1) _exit(1);
+            }
+        }
+        close(ready[1]);
+        char seen = 0;
+        EXPECT_EQ(read(ready[0], &seen, 1), 1);
+        close(ready[0]);
+        usleep(rng() % 4000);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        G_HeroData* after = restart();
+        EXPECT_EQ(after->getRecordNotice(), G_HeroData::RECORD_NOTICE_NONE);
+        EXPECT_FALSE(std::filesystem::exists(save.file("record.sav.damaged")));
+        EXPECT_GT(after->money, lastSeen); // at least the first save of the round is there
+        const auto bak = save.read("record.sav.bak");
+        EXPECT_EQ(after->findRecordFault(bak.data(), bak.size()), "");
+        lastSeen = after->money;
     }
 }
 
@@ -278,6 +412,9 @@ TEST_F(HeroRecord, RandomBytesNeverBreakTheRecord) {
         ASSERT_GE(h->curArmour, 0);
         ASSERT_LT(h->curArmour, 4);
         ASSERT_GE(h->loginDays, 1);
+        ASSERT_GE(h->money, 0);
+        ASSERT_GE(h->bloodPacks, 0);
+        ASSERT_GE(h->levelStars[0], 0);
         ASSERT_EQ(h->levelStars.size(), 16u);
         ASSERT_EQ(h->weaponDurability.size(), 10u);
         // Play a little on whatever came out.

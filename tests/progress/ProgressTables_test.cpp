@@ -40,6 +40,7 @@ TEST_F(ProgressTables, WeaponAndArmourRowsReadBackColumnByColumn) {
     EXPECT_EQ(writeWeaponTable(weapons).size(), 4u + 48u * 2u);
     writeTables();
 
+    LogCapture log;
     G_HeroData* h = hero();
     ASSERT_EQ(h->getWeaponNum(), 2);
     ASSERT_EQ(h->getArmourNum(), 2);
@@ -47,7 +48,8 @@ TEST_F(ProgressTables, WeaponAndArmourRowsReadBackColumnByColumn) {
     for (int c = 0; c < G_HeroData::WEAPON_COLUMNS; ++c) EXPECT_EQ(h->getWeaponData(1, c), cols[c]) << c;
     EXPECT_EQ(h->getArmourData(1, 0), 5);
     EXPECT_EQ(h->getArmourData(1, 1), 450);
-    EXPECT_EQ(h->getArmourData(1, 2), -7);
+    EXPECT_EQ(h->getArmourData(1, 2), 0); // a negative price is clamped, and said once
+    EXPECT_EQ(log.count("armour.bin: 1 value out of range, clamped (first: row 1 column 2: -7 became 0)"), 1);
     // The record is sized by the tables it was built on.
     EXPECT_EQ(h->weaponOwned.size(), 2u);
     EXPECT_EQ(h->weaponDurability[1], 1000);
@@ -121,6 +123,80 @@ TEST_F(ProgressTables, CountsBeyondTheFileReadOnlyTheRowsPresent) {
     EXPECT_EQ(h->getLevelNum(), 6);
     EXPECT_EQ(h->levelStars.size(), 6u);
     EXPECT_TRUE(log.contains("weapon.bin: 1000000000 rows announced, 3 complete rows present"));
+}
+
+// A damaged table must not turn a repair into a payment or a purchase into an overflow: every
+// value is clamped into what the game plays with as the table is read, and said in one line.
+TEST_F(ProgressTables, DamagedValuesAreClampedOnceWhenRead) {
+    weapons.rows[0].price = INT32_MIN;
+    weapons.rows[0].durability = -50;
+    weapons.rows[1].price = -3000;
+    weapons.rows[2].critChance = 250;
+    weapons.rows[3].ratings[1] = -4;
+    armours.rows[0].price = -1;
+    armours.rows[1].durability = INT32_MAX;
+    levels.rows[0].reward = -700;
+    levels.rows[1].timeLimitSeconds = INT32_MIN; // none, and it stays none once in frames
+    levels.rows[2].killTarget = -3;
+    writeTables();
+    LogCapture log;
+    G_HeroData* h = restart();
+    EXPECT_EQ(h->getWeaponData(0, 7), 0);
+    EXPECT_EQ(h->getWeaponData(0, 5), 0);
+    EXPECT_EQ(h->getWeaponData(1, 7), 0);
+    EXPECT_EQ(h->getWeaponData(2, 2), 100);
+    EXPECT_EQ(h->getWeaponData(3, 9), 0);
+    EXPECT_EQ(h->getArmourData(0, 2), 0);
+    EXPECT_EQ(h->getArmourData(1, 1), 10000000);
+    EXPECT_EQ(h->getLevelData(0, 4), 0);
+    EXPECT_EQ(h->getLevelData(1, 2), -30);
+    EXPECT_EQ(h->getLevelData(2, 1), 0);
+    EXPECT_EQ(log.count("weapon.bin: 5 values out of range, clamped (first: row 0 column 5: -50 became 0)"),
+              1);
+    EXPECT_EQ(log.count("armour.bin: 2 values out of range"), 1);
+    EXPECT_EQ(log.count("level.bin: 3 values out of range"), 1);
+
+    // Worn gear of a damaged price costs nothing to repair, and pays nothing either.
+    h->money = 500;
+    h->curWeapon = 1;
+    h->weaponDurability[1] = 0;
+    EXPECT_EQ(h->getRepairWeaponPrice(1), 0);
+    EXPECT_EQ(h->repairCurWeapon(), 0);
+    h->armourDurability[0] = 1;
+    EXPECT_EQ(h->repairCurArmour(), 0);
+    EXPECT_EQ(h->money, 500);
+}
+
+TEST_F(ProgressTables, MoneyNeverOverflows) {
+    G_HeroData* h = hero();
+    const struct {
+        int start, change;
+        bool applied;
+        int after;
+    } cases[] = {
+        {INT32_MAX - 5, 100, true, INT32_MAX},
+        {INT32_MAX, INT32_MAX, true, INT32_MAX},
+        {0, INT32_MIN, false, 0},
+        {100, INT32_MIN, false, 100},
+        {INT32_MAX, INT32_MIN, false, INT32_MAX},
+        {5, -5, true, 0},
+    };
+    for (const auto& c : cases) {
+        h->money = h->bullets = h->bloodPacks = c.start;
+        EXPECT_EQ(h->addMoney(c.change), c.applied) << c.start << " " << c.change;
+        EXPECT_EQ(h->addButtle(c.change), c.applied);
+        EXPECT_EQ(h->addBlood(c.change), c.applied);
+        EXPECT_EQ(h->money, c.after);
+        EXPECT_EQ(h->bullets, c.after);
+        EXPECT_EQ(h->bloodPacks, c.after);
+    }
+    // A repair of the most expensive weapon at 0 durability costs at most its price.
+    h->money = INT32_MAX;
+    h->weaponDurability[9] = 0;
+    h->curWeapon = 9;
+    EXPECT_EQ(h->getRepairWeaponPrice(9), weapons.rows[9].price);
+    EXPECT_EQ(h->repairCurWeapon(), 0);
+    EXPECT_EQ(h->money, INT32_MAX - weapons.rows[9].price);
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
 #include <type_traits>
 
 #include "Classes/Actors/XObject.h"
@@ -29,6 +32,7 @@
 #include "Classes/States/ST_UI.h"
 #include "Classes/UI/UI_Common.h"
 #include "plat/Director.h"
+#include "tests/content/BalanceModel.h"
 #include "tests/scenario/GameRun.h"
 
 namespace {
@@ -164,8 +168,9 @@ protected:
         EXPECT_GT(hero()->money, money) << "the first day's reward was not paid";
     }
 
-    // The armory before level `level`: repairs, cartridges for the level, and the best weapon the
-    // savings buy while keeping the cartridges of this level and the next paid for.
+    // The armory before level `level`: repairs, the weapon and armour the balance model holds in
+    // this level (bought in the shops), blood packs back to the starting three, and cartridges for
+    // the level and the next.
     void shop(int level) {
         G_HeroData* h = hero();
         const auto cartridges = [&](int l) {
@@ -178,13 +183,26 @@ protected:
                 << "the repair button did not repair the weapon before level " << level + 1;
             EXPECT_LT(h->money, money) << "the repair was free";
         }
+        if (h->armourDurability[size_t(h->curArmour)] < h->getArmourData(h->curArmour, 1)) {
+            run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_REPAIR_ARMOUR);
+            EXPECT_EQ(h->armourDurability[size_t(h->curArmour)], h->getArmourData(h->curArmour, 1))
+                << "the repair button did not repair the armour before level " << level + 1;
+        }
+        if (buyGear) {
+            const tamsk_test::Gear want = plan.gear[size_t(level)];
+            if (want.weapon != h->curWeapon) buyWeapon(want.weapon, level);
+            if (HasFatalFailure()) return;
+            if (want.armour != h->curArmour) buyArmour(want.armour, level);
+            if (HasFatalFailure()) return;
+            while (h->bloodPacks < 3) {
+                const int packs = h->bloodPacks;
+                run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_BUY_BLOOD);
+                ASSERT_EQ(h->bloodPacks, packs + 1) << "could not buy a blood pack before level " << level + 1
+                                                    << " with " << h->money;
+            }
+        }
         const int want = cartridges(level) + cartridges(level + 1);
         const int packs = std::max(0, want - h->bullets + ST_UI::BULLET_BATCH - 1) / ST_UI::BULLET_BATCH;
-        const int reserve = packs * ST_UI::BULLET_PRICE;
-        int best = -1;
-        for (int w = h->getWeaponNum() - 1; w > h->curWeapon && best < 0; --w)
-            if (!h->weaponOwned[w] && h->money - reserve >= h->getWeaponData(w, 7)) best = w;
-        if (best >= 0) buyWeapon(best, level);
         for (int i = 0; i < packs; ++i) {
             const int bullets = h->bullets;
             run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_BUY_BULLETS);
@@ -197,6 +215,20 @@ protected:
         EXPECT_EQ(s.money, h->money) << "before level " << level + 1;
         EXPECT_EQ(s.bullets, h->bullets) << "before level " << level + 1;
         EXPECT_EQ(s.curWeapon, h->curWeapon) << "before level " << level + 1;
+    }
+
+    void buyArmour(int armour, int level) {
+        SCOPED_TRACE("buying armour " + std::to_string(armour) + " before level " + std::to_string(level + 1));
+        G_HeroData* h = hero();
+        ASSERT_TRUE(run->tapBlock(ST_UI::FORM, 10 + ST_UI::BTN_ARMOUR_SHOP, 20));
+        const int money = h->money;
+        ASSERT_TRUE(run->tapBlock(Popup_Armour::FORM, 16 + armour));
+        EXPECT_TRUE(h->armourOwned[size_t(armour)]) << "the buy button did not buy it with " << money;
+        EXPECT_EQ(h->money, money - h->getArmourData(armour, 2));
+        ASSERT_TRUE(run->tapBlock(Popup_Armour::FORM, 16 + armour));
+        EXPECT_EQ(h->curArmour, armour) << "the button of an owned armour did not put it on";
+        ASSERT_TRUE(run->tapBlock(UI_Common::FORM, UI_Common::BLOCK_BACK, 20));
+        ++purchases;
     }
 
     void buyWeapon(int weapon, int level) {
@@ -347,21 +379,39 @@ protected:
         return enemy->isPointInCol(mx, my) && actorAt(G_GameData::getShared()->getObjMgr(), mx, my) == enemy;
     }
 
+    // How a level went for the bot.
+    struct Outcome {
+        bool passed = false;
+        int frames = 0;    // from the start of play to the pass window, or to the end
+        int healthLeft = 0;
+        int packsUsed = 0;
+        std::set<int> enemiesShot;      // actor ids of the enemies killed at least once
+        std::map<int, int> awakeFrames; // frames each enemy stood awake, by actor id
+        std::string why;   // why it was not won
+    };
+
     // Plays the level until its pass window opens: scope on the nearest reachable head, steer the
-    // last stretch with the stick, pull the trigger when the head is under the crosshair.
-    void winLevel(int level) {
-        SCOPED_TRACE("level " + std::to_string(level + 1));
+    // last stretch with the stick, pull the trigger when the head is under the crosshair. Stops
+    // at the failure window, a worn-out weapon or the time limit (with a second of slack).
+    Outcome playLevel(int level) {
+        Outcome out;
         G_HeroData* h = hero();
         ST_Running* p = play();
         const int limit = h->getLevelData(level, 2);
-        const int budget = (limit > 0 ? limit : 300) * 30 + 60;
+        const int budget = (limit > 0 ? limit : 300 * 30) + 60; // the table holds frames
         const G_Rect* base = GameRun::block(ST_Running::HUD_FORM, 10);
         const G_Rect* knob = GameRun::block(ST_Running::HUD_FORM, 11);
-        ASSERT_TRUE(base && knob);
+        if (!base || !knob) {
+            out.why = "no stick on the HUD";
+            return out;
+        }
         const float cx = base->getRectL() + base->getRectW() / 2.0f, cy = base->getRectT() + base->getRectH() / 2.0f;
         const float reach = base->getRectH() / 2.0f + knob->getRectH() / 2.0f;
         float fireX = 0, fireY = 0;
-        ASSERT_TRUE(freePoint(410, 790, 250, 470, &fireX, &fireY)) << "the trigger zone is all buttons";
+        if (!freePoint(410, 790, 250, 470, &fireX, &fireY)) {
+            out.why = "the trigger zone is all buttons";
+            return out;
+        }
         bool steering = false;
         const auto releaseStick = [&] {
             if (steering) touch(TAMSK_TOUCH_ENDED, 1, cx, cy);
@@ -369,24 +419,43 @@ protected:
         };
         int idle = 0;
         const int start = run->frame();
+        const int packs = h->bloodPacks;
+        const auto finish = [&](const std::string& why) {
+            releaseStick();
+            out.frames = run->frame() - start;
+            out.healthLeft = h->heroHp;
+            out.packsUsed = packs - h->bloodPacks;
+            out.why = why;
+            return out;
+        };
         moneyBeforePass = h->money;
         while (!popupOpen(G_PlayLinks::POPUP_PASS)) {
-            ASSERT_LT(run->frame() - start, budget) << "not won in time; kills " << h->kills << " of "
-                                                    << h->getLevelData(level, 1);
-            ASSERT_FALSE(popupOpen(G_PlayLinks::POPUP_OVER)) << "the level was lost; health " << h->heroHp;
-            ASSERT_FALSE(popupOpen(G_PlayLinks::POPUP_REPAIR)) << "the weapon wore out inside the level";
+            if (run->frame() - start >= budget)
+                return finish("not won in time; kills " + std::to_string(h->kills) + " of " +
+                              std::to_string(h->getLevelData(level, 1)));
+            if (popupOpen(G_PlayLinks::POPUP_OVER))
+                return finish("the level was lost; health " + std::to_string(h->heroHp) + ", kills " +
+                              std::to_string(h->kills) + " of " + std::to_string(h->getLevelData(level, 1)));
+            if (popupOpen(G_PlayLinks::POPUP_REPAIR)) return finish("the weapon wore out inside the level");
             // The pass is paid in the frame it is decided, before its window opens.
             if (!p->levelEnded) moneyBeforePass = h->money;
+            C_ObjMgr* objs = G_GameData::getShared()->getObjMgr();
+            for (int i = 0; i < objs->getObjCount(); ++i) {
+                XObject* o = objs->getObjectByListID(unsigned(i));
+                if (o && o->getActorType() == ACTOR_ENEMY && !o->isDead() && !o->checkFlag(OBJ_INIT))
+                    ++out.awakeFrames[o->getActorId()];
+            }
             G_MapAndObj* m = p->getMapLayer();
-            ASSERT_TRUE(m);
+            if (!m) return finish("no map layer");
             const float fromX = m->isMagnifier() ? m->getTargetX() : 400;
             const float fromY = m->isMagnifier() ? m->getTargetY() : 240;
             const Aim aim = pickTarget(fromX, fromY);
             if (!aim.enemy || p->levelEnded) {
                 releaseStick();
                 run->step(1);
-                ASSERT_LT(++idle, 30 * 30) << "no enemy to shoot at for 30 seconds; kills " << h->kills << "\n"
-                                           << describeActors();
+                if (++idle >= 30 * 30)
+                    return finish("no enemy to shoot at for 30 seconds; kills " + std::to_string(h->kills) + "\n" +
+                                  describeActors());
                 continue;
             }
             idle = 0;
@@ -397,7 +466,7 @@ protected:
                 } else {
                     run->tap(aim.x, aim.y, 0);
                 }
-                ASSERT_TRUE(m->isMagnifier()) << "a tap on the map did not scope in";
+                if (!m->isMagnifier()) return finish("a tap on the map did not scope in");
                 ++scopeIns;
                 continue;
             }
@@ -411,6 +480,7 @@ protected:
                 touch(TAMSK_TOUCH_BEGAN, 2, fireX, fireY);
                 run->step(1);
                 touch(TAMSK_TOUCH_ENDED, 2, fireX, fireY);
+                if (aim.enemy->isDead()) out.enemiesShot.insert(aim.enemy->getActorId());
                 ++shots;
                 EXPECT_EQ(h->bullets, bullets - 1) << "the trigger did not fire";
                 continue;
@@ -430,10 +500,52 @@ protected:
             ++stickFrames;
             run->step(1);
         }
-        releaseStick();
+        out.passed = true;
+        return finish("");
+    }
+
+    void winLevel(int level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        const int packs = hero()->bloodPacks;
+        const Outcome o = playLevel(level);
+        ASSERT_TRUE(o.passed) << o.why;
+        // Gear counted from 1, as the balance test prints its curve.
+        std::printf("level %2d: weapon %2d, armour %d, %4d frames, %5d health and %d of %d packs left, %6d coins\n",
+                    level + 1, hero()->curWeapon + 1, hero()->curArmour + 1, o.frames, o.healthLeft, packs - o.packsUsed,
+                    packs, hero()->money);
+        // An enemy no head shot reaches would stand there for good while the others are recycled.
+        for (const auto& [id, frames] : o.awakeFrames)
+            EXPECT_TRUE(frames < 300 || o.enemiesShot.count(id)) << "enemy " << id << " stood " << frames
+                                                                  << " frames out of reach of a head shot";
+    }
+
+    // A fresh game with a record that has levels 1 .. level passed and the given gear, at the
+    // level's armory.
+    void startAt(int level, int weapon, int armour) {
+        if (run) run->host->shutdown();
+        run = std::make_unique<GameRun>();
+        ASSERT_TRUE(run->start());
+        plat::Director::instance().setRenderer(std::make_unique<plat::Renderer>());
+        reachMenu();
+        if (HasFatalFailure()) return;
+        G_HeroData* h = hero();
+        for (int l = 0; l < h->getLevelNum(); ++l) h->levelStars[size_t(l)] = l < level ? 3 : l == level ? 0 : -1;
+        h->weaponOwned[size_t(weapon)] = true;
+        h->weaponDurability[size_t(weapon)] = h->getWeaponData(weapon, 5);
+        h->curWeapon = weapon;
+        h->armourOwned[size_t(armour)] = true;
+        h->armourDurability[size_t(armour)] = h->getArmourData(armour, 1);
+        h->curArmour = armour;
+        h->money = 1000000;
+        h->saveRecord();
+        buyGear = false;
+        run->tapButton(state<ST_MainMenu>(GAME_STATE_MAINMENU)->getButton(ST_MainMenu::BUTTON_START), "campaign");
+        enterLevel(level);
     }
 
     std::unique_ptr<GameRun> run;
+    tamsk_test::CampaignPlan plan; // the gear of each level, as the balance model buys it
+    bool buyGear = true;
     int moneyBeforePass = 0;
     int shots = 0;
     int purchases = 0;
@@ -449,6 +561,8 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     ASSERT_EQ(levels, ST_SelectLv::MAX_LEVELS);
     EXPECT_EQ(h->levelStars[0], 0) << "the first level is not open to a new player";
     for (int l = 1; l < levels; ++l) EXPECT_EQ(h->levelStars[size_t(l)], -1) << "level " << l + 1 << " open at once";
+    plan = tamsk_test::planCampaign(h);
+    ASSERT_FALSE(plan.broke) << "the balance model cannot pay its way";
     run->tapButton(state<ST_MainMenu>(GAME_STATE_MAINMENU)->getButton(ST_MainMenu::BUTTON_START), "campaign");
     for (int level = 0; level < levels; ++level) {
         SCOPED_TRACE("level " + std::to_string(level + 1));
@@ -484,6 +598,61 @@ TEST_F(Campaign, ANewPlayerWinsEveryLevelInOrder) {
     std::printf("campaign: %d frames, %d shots, %d times scoped in, %d frames on the stick, %d weapons bought, "
                 "weapon %d, %d coins left\n",
                 run->frame(), shots, scopeIns, stickFrames, purchases, h->curWeapon, h->money);
+}
+
+// The curve's other end: with the starting rifle and vest (and three packs) the bot loses every
+// level from FIRST_LEVEL_BEYOND_THE_RIFLE on, where the gear the model buys wins.
+TEST_F(Campaign, TheStartingRifleAndVestLoseTheLastLevels) {
+    for (int level = tamsk_test::FIRST_LEVEL_BEYOND_THE_RIFLE - 1; level < hero()->getLevelNum(); ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        startAt(level, 0, 0);
+        if (HasFatalFailure()) return;
+        const Outcome o = playLevel(level);
+        EXPECT_FALSE(o.passed) << "won in " << o.frames << " frames with " << o.healthLeft << " health left";
+        std::printf("level %d with the rifle and vest: %s after %d frames, %d of %d kills, %d packs used (%s)\n",
+                    level + 1, o.passed ? "won" : "lost", o.frames, hero()->kills, hero()->getLevelData(level, 1),
+                    o.packsUsed, o.why.c_str());
+        // Lost to the enemies' fire, not to a stray shot at a hostage.
+        EXPECT_LE(hero()->heroHp, 0) << o.why;
+    }
+}
+
+// Tuning aid: TAMSK_SWEEP="levels/weapons/armours" (comma lists; levels counted from 1, weapons and
+// armours by position from 0), and TAMSK_SWEEP_SEEDS=n to play each n times with other dice.
+TEST_F(Campaign, DISABLED_Sweep) {
+    const char* env = std::getenv("TAMSK_SWEEP");
+    if (!env) GTEST_SKIP();
+    const char* seedsEnv = std::getenv("TAMSK_SWEEP_SEEDS");
+    const int seeds = seedsEnv ? std::max(1, std::atoi(seedsEnv)) : 1;
+    auto list = [](std::string t) {
+        std::vector<int> v;
+        size_t at = 0;
+        while (at < t.size()) {
+            size_t c = t.find(',', at);
+            if (c == std::string::npos) c = t.size();
+            v.push_back(std::atoi(t.substr(at, c - at).c_str()));
+            at = c + 1;
+        }
+        return v;
+    };
+    std::string e(env);
+    const size_t s1 = e.find('/'), s2 = s1 == std::string::npos ? s1 : e.find('/', s1 + 1);
+    ASSERT_NE(s2, std::string::npos) << "TAMSK_SWEEP is levels/weapons/armours";
+    for (int l : list(e.substr(0, s1)))
+        for (int w : list(e.substr(s1 + 1, s2 - s1 - 1)))
+            for (int a : list(e.substr(s2 + 1)))
+                for (int seed = 0; seed < seeds; ++seed) {
+                    if (l < 1 || l > G_HeroData::getShared()->getLevelNum() || w < 0 || w > 9 || a < 0 || a > 3)
+                        continue;
+                    startAt(l - 1, w, a);
+                    if (HasFatalFailure()) return;
+                    if (seed > 0) G_Tools::setRandomState(uint64_t(seed) * 7919);
+                    const Outcome o = playLevel(l - 1);
+                    std::printf("level %2d weapon %d armour %d: %s %5d frames (limit %5d) health %5d, %d packs "
+                                "used, %d kills %s\n",
+                                l, w, a, o.passed ? "won " : "lost", o.frames, hero()->getLevelData(l - 1, 2),
+                                o.healthLeft, o.packsUsed, hero()->kills, o.passed ? "" : o.why.substr(0, 60).c_str());
+                }
 }
 
 } // namespace

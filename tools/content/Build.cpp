@@ -96,6 +96,7 @@ void runStages(Build& build) {
     buildPictures(build);
     buildIcons(build);
     buildSounds(build);
+    checkGameFiles(build);
     reportUnknownSources(build);
 }
 

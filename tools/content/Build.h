@@ -22,7 +22,13 @@ struct Facts {
     int sheetCount = 0;         // from the config data
     int sceneStringBlocks = 0;  // blocks in "4.gameres"
     int keyMapBlocks = 0;       // blocks in "3.gameres"
+    // "3.gameres" as built; the game opens it only for a scene whose key-map index is 0 or more,
+    // so it ships only when a scene has one.
+    std::vector<uint8_t> keyMapFile;
+    bool keyMapsRead = false;
     std::set<int> classIds;     // class ids of the config's class table
+    std::map<int, int> classTypes; // class id -> actor type (10 enemy, 11 hostage, 12 box, 101 none)
+    std::set<int> sceneAnimationIds; // every animation some scene loads, as the config data lists them
     // Level animations something refers to, with the first place that does ("file: pointer").
     std::map<int, std::pair<std::string, std::string>> usedAnimations;
     // Made by the level art stage: animation and sheet ids, the animations of each generated
@@ -40,6 +46,7 @@ public:
     const std::string& sourceDir() const { return sourceDir_; }
     Diagnostics& diag() { return diag_; }
     Facts& facts() { return facts_; }
+    const Facts& facts() const { return facts_; }
 
     // Loads content/<rel>; a missing required source is an error, a missing optional one is null.
     const SourceFile* source(const std::string& rel, bool required = true);
@@ -89,6 +96,12 @@ void buildSounds(Build& build);
 // Pictures (PNG and JPEG) from pictures/*.json, drawn by the painter in tools/content/art.
 void buildPictures(Build& build);
 void buildIcons(Build& build);
+
+// Every file the game opens is made: a build lacking one is refused (the sounds are checked by
+// their own stage against the game's name table).
+void checkGameFiles(Build& build);
+// The files the game opens from the resource folder for this build, music aside.
+std::vector<std::string> gameFiles(const Build& build);
 
 // "1 234 bytes" style sizes for the summary lines.
 std::string bytesText(size_t n);

@@ -75,6 +75,8 @@ void buildConfig(Build& build) {
         if (lists.isObject() && lists.has(std::to_string(scene))) continue;
         for (int id : ids) desc.sceneAnims[static_cast<size_t>(scene)].push_back(static_cast<int16_t>(id));
     }
+    for (const auto& list : desc.sceneAnims)
+        for (int id : list) build.facts().sceneAnimationIds.insert(id);
     const Facts& facts = build.facts();
     if (!facts.generatedAnimations.empty() && *facts.generatedAnimations.rbegin() >= desc.animCount)
         root.field("animationCount").error("the level art makes animations up to " +
@@ -101,6 +103,7 @@ void buildConfig(Build& build) {
                                   std::to_string(gen->second));
         desc.classes.push_back(cls);
         build.facts().classIds.insert(static_cast<int>(i));
+        build.facts().classTypes[static_cast<int>(i)] = cls.actorType;
     }
     for (const auto& [cls, type] : facts.generatedClasses)
         if (cls >= static_cast<int>(n))

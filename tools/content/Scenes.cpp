@@ -23,6 +23,8 @@ const std::map<char, uint8_t> PHYSICS_LEGEND = {
     {'.', 0}, {'#', 1}, {'=', 2}, {'o', 3}, {'!', 7}, {'x', 10},
 };
 
+constexpr int ACTOR_TYPE_ENEMY = 10;
+
 const std::map<std::string, int> ACTOR_FLAGS = {{"flip", 1}, {"spawn", 2}, {"active", 8}, {"visible", 16}};
 
 TamskFormats::MapDesc loadMap(const Node& m) {
@@ -185,6 +187,19 @@ void buildScenes(Build& build) {
         Node list = root.field("actors");
         size_t na = list.array(1, 4096, "actors");
         for (size_t i = 0; i < na; ++i) sd.actors.push_back(loadActor(build, rel, list.at(i), ids));
+        // The game wakes dormant enemies in waves of a third of those built: with fewer than three
+        // none ever wakes, and a level without a time limit never ends.
+        if (list.isArray() && !facts.classTypes.empty()) {
+            int spawning = 0;
+            for (const auto& w : sd.actors) {
+                auto type = w.size() > 2 ? facts.classTypes.find(w[0]) : facts.classTypes.end();
+                if (type != facts.classTypes.end() && type->second == ACTOR_TYPE_ENEMY && (w[2] & ACTOR_FLAGS.at("spawn")))
+                    ++spawning;
+            }
+            if (spawning < 3)
+                list.error(std::to_string(spawning) + (spawning == 1 ? " enemy" : " enemies") +
+                           " with the flag \"spawn\"; the game wakes enemies in thirds, so a scene needs at least 3");
+        }
         // An enemy's linked hostage must be an actor of this scene.
         for (size_t i = 0; i < na; ++i) {
             Node h = list.at(i).optional("params").optional("hostage");
@@ -233,10 +248,15 @@ void buildScenes(Build& build) {
         build.emit(base + ".gametxt2", std::move(files[3]), rel);
         ++scenes;
         actors += sd.actors.size();
+        if (sd.keyMapIndex >= 0) build.facts().keyMapsRead = true;
     }
+    // Nothing else reads the key maps: without a scene that loads them they would ship unread.
+    if (build.facts().keyMapsRead && build.diag().ok())
+        build.emit("GameRes/3.gameres", build.facts().keyMapFile, "scene/keymaps.json");
     if (scenes > 0)
         build.summary("scenes: " + countText(scenes, "scene") + " with " + countText(actors, "actor record") +
-                      " (.gamepoints, .gamemux, .gametxt1, .gametxt2; " + bytesText(bytes) + ")");
+                      " (.gamepoints, .gamemux, .gametxt1, .gametxt2; " + bytesText(bytes) + ")" +
+                      (build.facts().keyMapsRead ? "; 3.gameres for their key maps" : ""));
 }
 
 } // namespace TamskContent

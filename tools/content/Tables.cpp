@@ -10,12 +10,23 @@ namespace TamskContent {
 
 namespace {
 
-// Limits come from the game: the play screen and the shop handle at most 10 weapons and 4
-// armours, the level select and its story table 16 levels; the scope shows 10 cartridges.
-constexpr int MAX_WEAPONS = 10;
-constexpr int MAX_ARMOURS = 4;
-constexpr int MAX_LEVELS = 16;
+// The game is built for exactly these sizes: the shop's list order and the lottery's prizes name
+// weapons up to 9 and armours up to 3, armour protection is fixed for 4 armours, and the level
+// maps, their icons and the save record hold 16 levels. The scope shows 10 cartridges.
+constexpr int WEAPONS = 10;
+constexpr int ARMOURS = 4;
+constexpr int LEVELS = 16;
 constexpr int MAX_COINS = 100000000;
+
+// The table's rows, refused unless there are exactly `count` of them.
+size_t exactRows(const Node& list, size_t count, const std::string& noun, const std::string& why) {
+    if (!list.isArray()) return list.array(count, count, noun);
+    const size_t n = list.raw()->size();
+    if (n != count)
+        list.error(countText(n, noun.substr(0, noun.size() - 1)) + ", but the game is built for exactly " +
+                   std::to_string(count) + " (" + why + ")");
+    return n;
+}
 
 struct Weapon {
     std::string name;
@@ -41,7 +52,7 @@ std::vector<Weapon> loadWeapons(Build& build) {
     Node root = Node::root(*file, build.diag());
     root.allowOnly({"weapons"});
     Node list = root.field("weapons");
-    size_t n = list.array(1, MAX_WEAPONS, "weapons");
+    size_t n = exactRows(list, WEAPONS, "weapons", "the shop's list and the lottery's prizes name weapons 0 to 9");
     for (size_t i = 0; i < n; ++i) {
         Node w = list.at(i);
         w.allowOnly({"name", "damage", "critical", "fireInterval", "magazine", "durability", "automatic", "price",
@@ -69,7 +80,7 @@ std::vector<Armour> loadArmours(Build& build) {
     Node root = Node::root(*file, build.diag());
     root.allowOnly({"armours"});
     Node list = root.field("armours");
-    size_t n = list.array(1, MAX_ARMOURS, "armours");
+    size_t n = exactRows(list, ARMOURS, "armours", "the protection of armours 0 to 3 is built in; the lottery gives 2 and 3");
     for (size_t i = 0; i < n; ++i) {
         Node a = list.at(i);
         a.allowOnly({"name", "durability", "price"});
@@ -89,7 +100,7 @@ std::vector<Level> loadLevels(Build& build) {
     Node root = Node::root(*file, build.diag());
     root.allowOnly({"levels"});
     Node list = root.field("levels");
-    size_t n = list.array(1, MAX_LEVELS, "levels");
+    size_t n = exactRows(list, LEVELS, "levels", "the level maps, their icons and the save record hold 16");
     for (size_t i = 0; i < n; ++i) {
         Node l = list.at(i);
         l.allowOnly({"killTarget", "timeLimit", "difficulty", "reward"});

@@ -247,10 +247,10 @@ void buildSceneBlocks(Build& build) {
     if (!build.diag().ok()) return;
     std::vector<uint8_t> sb = TamskFormats::writeSceneStrings(stringBlocks);
     std::vector<uint8_t> kb = TamskFormats::writeKeyMaps(keyBlocks);
-    build.summary("scene blocks: 4.gameres " + countText(stringBlocks.size(), "string block") + ", 3.gameres " +
-                  countText(keyBlocks.size(), "key-map block") + " (" + bytesText(sb.size() + kb.size()) + ")");
+    build.summary("scene blocks: 4.gameres " + countText(stringBlocks.size(), "string block") + " (" +
+                  bytesText(sb.size()) + "), 3.gameres " + countText(keyBlocks.size(), "key-map block"));
     build.emit("GameRes/4.gameres", std::move(sb), "scene/strings.json");
-    build.emit("GameRes/3.gameres", std::move(kb), "scene/keymaps.json");
+    build.facts().keyMapFile = std::move(kb); // shipped by the scenes stage when a scene reads it
 }
 
 void buildChoices(Build& build) {

@@ -11,8 +11,10 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: tamsk-content --src CONTENT_DIR (--out RES_DIR | --contact-sheet FILE.png) [--quiet]\n"
+                 "       tamsk-content --src CONTENT_DIR --game-files\n"
                  "  Compiles the human-readable sources into GameRes/, uiRes/ and music/ under RES_DIR.\n"
                  "  --contact-sheet draws every picture and UI form, each with its name, into one PNG.\n"
+                 "  --game-files builds in memory and lists the files the game opens (music aside).\n"
                  "  Nothing is written when a source has a problem; every problem is listed.\n");
     return 2;
 }
@@ -21,15 +23,16 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string src, out, sheet;
-    bool quiet = false;
+    bool quiet = false, listGameFiles = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--src") && i + 1 < argc) src = argv[++i];
         else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
         else if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc) sheet = argv[++i];
         else if (!std::strcmp(argv[i], "--quiet")) quiet = true;
+        else if (!std::strcmp(argv[i], "--game-files")) listGameFiles = true;
         else return usage();
     }
-    if (src.empty() || (out.empty() && sheet.empty())) return usage();
+    if (src.empty() || (out.empty() && sheet.empty() && !listGameFiles)) return usage();
 
     TamskContent::Diagnostics diag;
     TamskContent::Build build(src, diag);
@@ -39,6 +42,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tamsk-content: %zu problem%s in the sources; nothing was written\n",
                      diag.errors().size(), diag.errors().size() == 1 ? "" : "s");
         return 1;
+    }
+    if (listGameFiles) {
+        for (const auto& f : TamskContent::gameFiles(build)) std::printf("%s\n", f.c_str());
+        return 0;
     }
     std::string error;
     if (!sheet.empty()) {

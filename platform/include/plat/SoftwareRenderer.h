@@ -39,8 +39,8 @@ public:
     Color4B pixel(int x, int yFromTop) const;
     bool writePng(const std::string& path) const;
 
-    // Quads are queued and drawn when the frame is read or ends, or a primitive is drawn, so that
-    // pixels a later opaque quad covers are never worked out. The result is the same as drawing
+    // Quads and solid rectangles are queued and drawn when the frame is read or ends, or another
+    // primitive is drawn, so that pixels a later opaque quad covers are never worked out. The result is the same as drawing
     // each quad at once. The queue reads the texture's pixels until then (a texture that changes or
     // goes first has the queue finished before).
     void drawQuads(const Texture2D* texture, const Quad* quads, int count) override;
@@ -76,7 +76,6 @@ private:
     void flush();
     void settle() const { const_cast<SoftwareRenderer*>(this)->flush(); }
     void dropQueue();
-    void fillPolygonSolid(const double* xs, const double* ys, int n, uint32_t rgba);
     void linePixels(double x0, double y0, double x1, double y1, uint32_t rgba, bool skipFirst, bool skipLast);
     void blendPixelStraight(int x, int yUp, uint32_t rgba);
 

@@ -42,8 +42,10 @@ public:
         count = static_cast<int>(runRows_[static_cast<size_t>(row) + 1] - first);
         return runs_.data() + first;
     }
-    // The stretches of a row, left to right, of at least kFlatRun texels holding one value.
-    static constexpr int kFlatRun = 4;
+    // The stretches of a row, left to right, of at least kFlatRun texels holding one value. Short
+    // ones are left out: a photograph's rows hold dozens of four equal texels, and a renderer
+    // gains nothing from stretches a little longer than its blocks.
+    static constexpr int kFlatRun = 32;
     const FlatRun* flatRuns(int row, int& count) const {
         count = 0;
         if (row < 0 || row >= height_) return nullptr;

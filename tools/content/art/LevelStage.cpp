@@ -218,6 +218,21 @@ bool onFreeSpan(const std::vector<std::pair<int, int>>& spans, int x, int margin
     return false;
 }
 
+// How tough the enemies of a level are; the campaign's curve (see content/README.md). Health
+// outgrows the body shots of the early rifles, attack and rate of fire outgrow the early armour.
+struct EnemyStats {
+    int health, attack, interval; // hit points, attack strength, seconds between shots
+};
+EnemyStats enemyStats(int level, bool challenge) {
+    EnemyStats s;
+    s.health = 60 + 30 * level + (challenge ? 20 : 0);
+    // Capped so that a hit through the vest (60 %) stays below the quarter of health at which a
+    // blood pack is used: with packs left, no single shot kills.
+    s.attack = std::min(3100, 100 + 120 * level + 14 * level * level);
+    s.interval = std::max(1, 5 - (level + 1) / 3 - (challenge ? 1 : 0));
+    return s;
+}
+
 SceneOut actorsOf(const LevelLayout& L, const Looks& looks, int level, bool challenge, std::string& problem) {
     SceneOut out;
     const std::vector<uint8_t> cells = physicsOf(L);
@@ -284,13 +299,14 @@ SceneOut actorsOf(const LevelLayout& L, const Looks& looks, int level, bool chal
             anims.insert(anim);
             std::vector<int16_t> w = record(CLASS_ENEMY, enemyId, 2, p.y * 2, anim, x, p.y, 84 * scale / 100);
             w.resize(24, 0);
-            w[15] = static_cast<int16_t>((challenge ? 100 : 80) + 10 * level);
-            w[16] = static_cast<int16_t>(120 + 15 * level);
+            const EnemyStats st = enemyStats(level, challenge);
+            w[15] = static_cast<int16_t>(st.health);
+            w[16] = static_cast<int16_t>(st.attack);
             w[18] = static_cast<int16_t>(scale / FIGURE_DENSITY);
             w[19] = static_cast<int16_t>(patrol > 0 ? 1 + (k + level) % 2 : 0);
             w[20] = static_cast<int16_t>(k % 3 == 2 ? 0 : patrol);
             w[21] = static_cast<int16_t>(k % 3 == 1 ? 0 : patrol);
-            w[22] = static_cast<int16_t>(std::max(2, (challenge ? 4 : 5) - level / 4));
+            w[22] = static_cast<int16_t>(st.interval);
             w[23] = -1;
             if (k < p.hostages) {
                 int hx = onFreeSpan(free, x + 34, 16) ? x + 34 : x - 34;

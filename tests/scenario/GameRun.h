@@ -26,10 +26,7 @@ inline std::string shippedResources() { return std::string(TAMSK_BINARY_DIR) + "
 
 class GameRun {
 public:
-<<<<<<< HEAD
-=======
     // Window size in pixels; the game stretches its 800 x 480 design space over it.
->>>>>>> main
     explicit GameRun(int width = 800, int height = 480) {
         // A run starts from what a fresh process has: no UI data yet, the generator unseeded.
         Tamsk::UI_Data::purgeShared();

@@ -600,12 +600,20 @@ int main(int argc, char** argv) {
     tamsk_controls controls{};
     controls.version = TAMSK_CONTROLS_VERSION;
     int lastFlags = -1;
+    int lastOutW = outW, lastOutH = outH;
 
     desktop::FramePacer pacer(SDL_GetPerformanceFrequency(), 30);
     pacer.start(SDL_GetPerformanceCounter());
     while (running) {
         SDL_GetWindowSize(host.window, &winW, &winH);
         SDL_GetRendererOutputSize(sdlRenderer, &outW, &outH);
+        // Without a window manager the size can change with no event that would move SDL's own
+        // viewport: set it to the whole output whenever the output changes.
+        if (outW != lastOutW || outH != lastOutH) {
+            SDL_RenderSetViewport(sdlRenderer, nullptr);
+            lastOutW = outW;
+            lastOutH = outH;
+        }
         const desktop::Viewport view = desktop::fitViewport(outW, outH, gameW, gameH, o.stretch);
         const float kx = winW > 0 ? static_cast<float>(outW) / winW : 1.0f;
         const float ky = winH > 0 ? static_cast<float>(outH) / winH : 1.0f;
@@ -635,8 +643,14 @@ int main(int argc, char** argv) {
             host.overlay.notice(volumeText(effects ? "EFFECTS" : "MUSIC", v, false), now);
         };
         auto toggleFullscreen = [&] {
+            // The window's own size is kept to come back to (and to save), whatever size
+            // changes the screen's reports on the way.
+            if (!settings.fullscreen)
+                SDL_GetWindowSize(host.window, &settings.windowW, &settings.windowH);
             settings.fullscreen = !settings.fullscreen;
             SDL_SetWindowFullscreen(host.window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (!settings.fullscreen)
+                SDL_SetWindowSize(host.window, settings.windowW, settings.windowH);
         };
         auto setBackground = [&](bool hidden) {
             if (hidden == backgrounded)
@@ -924,7 +938,8 @@ int main(int argc, char** argv) {
                     }
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    if (!settings.fullscreen && !(SDL_GetWindowFlags(host.window) & SDL_WINDOW_MAXIMIZED)) {
+                    if (!settings.fullscreen && !(SDL_GetWindowFlags(host.window) &
+                                                  (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
                         settings.windowW = e.window.data1;
                         settings.windowH = e.window.data2;
                     }

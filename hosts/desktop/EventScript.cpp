@@ -114,6 +114,26 @@ bool EventScript::load(const std::string& path, std::string* error) {
             e.wheel.y = int(x);
             e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
             events_.emplace(frame, e);
+        } else if (what == "pad" && w.size() == 4 && (w[3] == "down" || w[3] == "up")) {
+            const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(
+                w[2] == "up" || w[2] == "down" || w[2] == "left" || w[2] == "right" ? ("dp" + w[2]).c_str()
+                                                                                    : w[2].c_str());
+            if (button == SDL_CONTROLLER_BUTTON_INVALID)
+                return fail("no gamepad button of that name");
+            SDL_Event e{};
+            e.type = w[3] == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+            e.cbutton.button = static_cast<Uint8>(button);
+            e.cbutton.state = w[3] == "down" ? SDL_PRESSED : SDL_RELEASED;
+            events_.emplace(frame, e);
+        } else if (what == "padaxis" && w.size() == 4 && hostcommon::parseLong(w[3], -32768, 32767, x)) {
+            const SDL_GameControllerAxis axis = SDL_GameControllerGetAxisFromString(w[2].c_str());
+            if (axis == SDL_CONTROLLER_AXIS_INVALID)
+                return fail("no gamepad axis of that name");
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERAXISMOTION;
+            e.caxis.axis = static_cast<Uint8>(axis);
+            e.caxis.value = static_cast<Sint16>(x);
+            events_.emplace(frame, e);
         } else if (what == "focus" && w.size() == 3 && (w[2] == "0" || w[2] == "1")) {
             SDL_Event e{};
             e.type = SDL_WINDOWEVENT;

@@ -13,6 +13,8 @@
 //   FRAME click X Y [left|right]                a press of a mouse button at window point (X, Y)
 //   FRAME mouse down|up|move X Y [left|right]
 //   FRAME wheel N                               notches, positive away from the player
+//   FRAME pad a|b|x|y|start|up|down|left|right down|up      a gamepad's button
+//   FRAME padaxis leftx|lefty|lefttrigger|righttrigger VALUE   -32768 to 32767
 //   FRAME focus 0|1 | FRAME quit
 class EventScript {
   public:

@@ -38,10 +38,12 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     events << "# Enter presses whatever default button each screen has, until the level runs.\n";
     for (int f = 380; f < 760; f += 4)
         events << f << " key Return\n";
-    events << "800 key Z\n"                      // the scope up (no pointer yet: at the middle)
-              "810 key D down\n830 key D up\n"   // steer right
-              "840 key Space\n"                  // one shot
-              "850 key Up down\n858 key Up up\n" // steer up (an arrow key)
+    events << "800 key Z\n"                                    // the scope up (no pointer yet: at the middle)
+              "810 key D down\n830 key D up\n"                 // steer right
+              "840 key Space\n"                                // one shot
+              "850 key Up down\n858 key Up up\n"               // steer up (an arrow key)
+              "860 padaxis leftx 32767\n864 padaxis leftx 0\n" // a gamepad's stick steers too
+              "866 pad a down\n868 pad a up\n"                 // and its A fires
               "870 mouse move 260 200\n880 click 260 200 right\n" // scope down
               "900 click 300 180\n"                               // scope up again where the mouse is
               "905 focus 0\n915 focus 1\n"                        // away and back: the game pauses meanwhile
@@ -90,6 +92,8 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
         << rec;
     EXPECT_NE(rec.find("840 down 12 "), std::string::npos) << "Space did not hold the trigger:\n" << rec;
     EXPECT_NE(rec.find("810 down 11 "), std::string::npos) << "D did not take the stick:\n" << rec;
+    EXPECT_NE(rec.find("860 down 11 "), std::string::npos) << "the pad's stick did not steer:\n" << rec;
+    EXPECT_NE(rec.find("866 down 12 "), std::string::npos) << "the pad's A did not fire:\n" << rec;
     EXPECT_NE(rec.find("900 down 0 300 180"), std::string::npos) << "the click was no finger:\n" << rec;
     EXPECT_NE(rec.find("905 background\n"), std::string::npos) << "losing focus did not pause:\n" << rec;
     EXPECT_NE(rec.find("915 foreground\n"), std::string::npos) << rec;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Ctrl/G_Config.h"
+#include "Classes/Ctrl/G_HostControls.h"
 #include "Classes/Ctrl/G_Launch.h"
 #include "Classes/Ctrl/G_SharedPool.h"
 #include "Classes/Tools/G_Music.h"
@@ -252,6 +254,45 @@ void Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(void* env, 
     do {
         next = has_focus ? (seen | kFocusGained) : ((seen | kFocusLost) & ~kFocusGained);
     } while (!g_focusRequest.compare_exchange_weak(seen, next));
+}
+
+// ---- where the game's controls are ----------------------------------------------------------------
+
+int32_t tamsk_controls_query(tamsk_controls* controls) {
+    if (!controls) return TAMSK_ERR_ARGUMENT;
+    const int32_t version = controls->version;
+    *controls = tamsk_controls{};
+    controls->version = version;
+    if (version != TAMSK_CONTROLS_VERSION) return TAMSK_ERR_ARGUMENT;
+    if (!g_lib.initialised || plat::Director::instance().hasEnded()) return TAMSK_ERR_STATE;
+    const Tamsk::G_HostControls c = Tamsk::G_HostControls::query();
+    // Design points to window pixels: the inverse of the game's own touch conversion.
+    const float sx = Tamsk::G_Config::getScaleX(), sy = Tamsk::G_Config::getScaleY();
+    controls->flags = c.flags;
+    controls->state = c.state;
+    controls->stick_x = c.stickX * sx;
+    controls->stick_y = c.stickY * sy;
+    controls->stick_reach = c.stickReach * (sx < sy ? sx : sy);
+    controls->fire_x = c.fireX * sx;
+    controls->fire_y = c.fireY * sy;
+    controls->scope_x = c.scopeX * sx;
+    controls->scope_y = c.scopeY * sy;
+    controls->reload_x = c.reloadX * sx;
+    controls->reload_y = c.reloadY * sy;
+    controls->zoom_in_x = c.zoomInX * sx;
+    controls->zoom_in_y = c.zoomInY * sy;
+    controls->zoom_out_x = c.zoomOutX * sx;
+    controls->zoom_out_y = c.zoomOutY * sy;
+    controls->default_x = c.defaultX * sx;
+    controls->default_y = c.defaultY * sy;
+    controls->button_count = c.buttonCount;
+    for (int i = 0; i < c.buttonCount && i < TAMSK_CONTROLS_MAX_BUTTONS; ++i) {
+        controls->buttons[i][0] = c.buttons[i][0] * sx;
+        controls->buttons[i][1] = c.buttons[i][1] * sy;
+        controls->buttons[i][2] = c.buttons[i][2] * sx;
+        controls->buttons[i][3] = c.buttons[i][3] * sy;
+    }
+    return TAMSK_OK;
 }
 
 } // extern "C"

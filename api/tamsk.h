@@ -32,7 +32,17 @@ extern "C" {
 
 /* What the library asks of its host. Any entry may be null: a null log goes to stderr, a null
  * clock to the system's local date, a null static-method handler answers "not found" to every
- * call, and null audio entries play nothing (effects then answer -1). */
+ * call, and null audio entries play nothing (effects then answer -1).
+ *
+ * Threads: every callback is called on the thread that called into the library (tamsk_init,
+ * tamsk_frame, tamsk_touches, tamsk_key, tamsk_background/foreground, tamsk_shutdown), never on
+ * a thread of its own, and returns before that call does.
+ * Calling back in: a callback may call the two host entry points at the end of this header (they
+ * only leave a request for the next frame) and tamsk_quit_requested / tamsk_abi_version; it must
+ * not call any other tamsk_ function (a frame, a touch or a shutdown from inside a frame).
+ * Strings: every string handed to a callback (log lines, class, method and signature names, audio
+ * paths) belongs to the library and is valid only until the callback returns; copy what you keep.
+ * Strings the host hands in (the folders of tamsk_config) are copied by tamsk_init. */
 typedef struct tamsk_host_callbacks {
     void* user; /* handed back as the first argument of every callback */
 
@@ -106,6 +116,46 @@ void tamsk_shutdown(void);
  * are not used. */
 void Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(void* env, void* clazz);
 void Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(void* env, void* obj, int32_t has_focus);
+
+/* ---- Where the game's controls are ---------------------------------------------------------
+ * For hosts that turn keys, mouse buttons and gamepads into the touches a phone player would make:
+ * the library reports the current screen's controls from its own layout, so a host copies no
+ * position. Positions are window pixels like tamsk_touches'. The struct carries its own version,
+ * so it can grow without touching TAMSK_ABI_VERSION. */
+#define TAMSK_CONTROLS_VERSION 1
+
+/* tamsk_controls.flags */
+#define TAMSK_CONTROLS_LEVEL 0x01   /* a level is played and its touches reach the play (no popup) */
+#define TAMSK_CONTROLS_SCOPED 0x02  /* ... and the scope is up */
+#define TAMSK_CONTROLS_STICK 0x04   /* stick_*: a touch down at the centre and moved up to stick_reach steers */
+#define TAMSK_CONTROLS_FIRE 0x08    /* fire_*: a touch held there holds the trigger */
+#define TAMSK_CONTROLS_SCOPE 0x10   /* scope_*: a tap there lowers the scope (with it down, a tap on the
+                                       scene off the buttons raises it at that point) */
+#define TAMSK_CONTROLS_RELOAD 0x20  /* reload_*: a tap there reloads (none in this game: it reloads by itself) */
+#define TAMSK_CONTROLS_ZOOM 0x40    /* zoom_*: taps that zoom in and out (none: the scope is the zoom) */
+#define TAMSK_CONTROLS_DEFAULT 0x80 /* default_*: a tap there presses the screen's default button */
+
+#define TAMSK_CONTROLS_MAX_BUTTONS 8
+
+typedef struct tamsk_controls {
+    int32_t version; /* the host sets TAMSK_CONTROLS_VERSION before the call */
+    int32_t flags;   /* TAMSK_CONTROLS_* bits; a position is meaningful only with its bit */
+    int32_t state;   /* the game's screen: 0 none, 1 opening, 2 logo, 3 main menu, 4 level map,
+                        5 armory, 6 loading, 7 level */
+    float stick_x, stick_y, stick_reach;
+    float fire_x, fire_y;
+    float scope_x, scope_y;
+    float reload_x, reload_y;
+    float zoom_in_x, zoom_in_y, zoom_out_x, zoom_out_y;
+    float default_x, default_y;
+    int32_t button_count; /* the level's on-screen buttons (pause, packs...): a touch there is theirs */
+    float buttons[TAMSK_CONTROLS_MAX_BUTTONS][4]; /* x, y, width, height */
+} tamsk_controls;
+
+/* Fills *controls for the screen as the last frame left it. TAMSK_OK; TAMSK_ERR_ARGUMENT for a
+ * null pointer or another struct version (nothing written but zeros past version); TAMSK_ERR_STATE
+ * outside init..shutdown or once the game has ended (flags and state 0). Frame thread only. */
+int32_t tamsk_controls_query(tamsk_controls* controls);
 
 #ifdef __cplusplus
 }

@@ -546,6 +546,26 @@ void ST_Running::actOnPopupChoice(int popup, int answer) {
     }
 }
 
+G_Rect ST_Running::stickZone() { return G_Rect(0, 0, 400, 800); }
+G_Rect ST_Running::fireZone() { return G_Rect(400, 240, 400, 240); }
+G_Rect ST_Running::centreCircle() {
+    return G_Rect(G_Config::getScreen_HW() - 130, G_Config::getScreen_HH() - 130, 260, 260);
+}
+
+bool ST_Running::isOnHudButton(int x, int y) const {
+    UI_Mgr* ui = UI_Mgr::getShared();
+    const int blocks[] = {B_PAUSE, B_BLOOD, B_COVER, B_BUY};
+    for (int b : blocks) {
+        if (b == B_BUY && !scopeOn()) continue;
+        if (ui->isPointInBlock(HUD_FORM, b, x, y)) return true;
+    }
+    return false;
+}
+
+float ST_Running::stickReach() const {
+    return hudRect(B_STICK).getRectH() / 2.0f + hudRect(B_KNOB).getRectH() / 2.0f;
+}
+
 bool ST_Running::doTouchesBegan(plat::TouchSet* touches, plat::Event*) {
     if (!touches || offerToPopups(G_PlayLinks::TOUCH_BEGAN, touches)) return true;
     playTouchBegan(touches);
@@ -554,9 +574,9 @@ bool ST_Running::doTouchesBegan(plat::TouchSet* touches, plat::Event*) {
 
 void ST_Running::playTouchBegan(plat::TouchSet* touches) {
     UI_Mgr* ui = UI_Mgr::getShared();
-    const G_Rect stickZone(0, 0, 400, 800);
-    const G_Rect fireZone(400, 240, 400, 240);
-    const G_Rect centre(G_Config::getScreen_HW() - 130, G_Config::getScreen_HH() - 130, 260, 260);
+    const G_Rect stickZone = ST_Running::stickZone();
+    const G_Rect fireZone = ST_Running::fireZone();
+    const G_Rect centre = centreCircle();
     for (plat::Touch* t : *touches) {
         if (!t) continue;
         float x, y;
@@ -645,10 +665,9 @@ bool ST_Running::doTouchesEnded(plat::TouchSet* touches, plat::Event*) {
 
 void ST_Running::setMovePointPos(float x, float y) {
     const G_Rect base = hudRect(B_STICK);
-    const G_Rect knob = hudRect(B_KNOB);
     const float cx = static_cast<float>(base.getRectCX());
     const float cy = static_cast<float>(base.getRectCY());
-    const float r = base.getRectH() / 2.0f + knob.getRectH() / 2.0f;
+    const float r = stickReach();
     const float d = G_Tools::getLineLenght(x, y, cx, cy);
     if (d > r) {
         knobX = static_cast<int>(cx + (x - cx) * r / d);

@@ -6,11 +6,11 @@
 #include "Classes/States/G_GameState.h"
 #include "Classes/States/G_PlayLinks.h"
 #include "Classes/Tools/G_Image.h"
+#include "Classes/Tools/G_Rect.h"
 
 namespace Tamsk {
 
 class G_MapAndObj;
-class G_Rect;
 
 class ST_Running : public G_GameState {
 public:
@@ -19,6 +19,7 @@ public:
     static constexpr int BULLET_PACK_PRICE = 2000;
     static constexpr int BULLET_PACK_SIZE = 20;
     static constexpr int AUTO_BLOOD_HP = 2500;
+    static constexpr int B_STICK_BASE = 10;
 
     ST_Running();
     // With the world the play talks to replaced (tests use a stand-in).
@@ -48,6 +49,18 @@ public:
     void ui_draw();
     void ui_updt();
     void setMovePointPos(float x, float y);
+
+    // The play touch zones in design points (strict interiors): the stick on the left, the
+    // trigger in the lower right, and the centre circle that only toggles the scope.
+    static G_Rect stickZone();
+    static G_Rect fireZone();
+    static G_Rect centreCircle();
+    // Whether a touch beginning here would take one of the HUD buttons (as the play touches test it).
+    bool isOnHudButton(int x, int y) const;
+    // The stick base's block and how far the knob travels from its centre; an empty rectangle
+    // when the layout lacks it.
+    G_Rect stickBase() const { return hudRect(B_STICK_BASE); }
+    float stickReach() const;
 
     int getFrameCounter() const { return m_frameCounter; }
     G_MapAndObj* getMapLayer() const { return mapLayer; }

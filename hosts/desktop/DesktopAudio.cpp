@@ -6,31 +6,39 @@
 #include <cstdio>
 
 DesktopAudio::DesktopAudio(std::string resourceDir) : resourceDir_(std::move(resourceDir)) {}
-DesktopAudio::~DesktopAudio() { close(); }
+DesktopAudio::~DesktopAudio() {
+    close();
+}
 
 bool DesktopAudio::open() {
-    if (open_) return true;
+    if (open_)
+        return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "tamsk-play: no audio (%s); playing silently\n", SDL_GetError());
         return false;
     }
     Mix_Init(MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "tamsk-play: cannot open the audio device (%s); playing silently\n", Mix_GetError());
+        std::fprintf(stderr, "tamsk-play: cannot open the audio device (%s); playing silently\n",
+                     Mix_GetError());
         return false;
     }
     Mix_AllocateChannels(16);
     open_ = true;
+    applyVolumes();
     return true;
 }
 
 void DesktopAudio::close() {
-    if (!open_) return;
+    if (!open_)
+        return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
+    if (music_)
+        Mix_FreeMusic(music_);
     music_ = nullptr;
-    for (auto& c : chunks_) Mix_FreeChunk(c.second);
+    for (auto& c : chunks_)
+        Mix_FreeChunk(c.second);
     chunks_.clear();
     Mix_CloseAudio();
     Mix_Quit();
@@ -38,9 +46,11 @@ void DesktopAudio::close() {
 }
 
 void DesktopAudio::musicPlay(const char* path, bool loop) {
-    if (!open_ || !path) return;
+    if (!open_ || !path)
+        return;
     if (!music_ || musicPath_ != path) {
-        if (music_) Mix_FreeMusic(music_);
+        if (music_)
+            Mix_FreeMusic(music_);
         music_ = Mix_LoadMUS((resourceDir_ + path).c_str());
         musicPath_ = path;
         if (!music_) {
@@ -52,7 +62,8 @@ void DesktopAudio::musicPlay(const char* path, bool loop) {
 }
 
 void DesktopAudio::musicStop(bool release) {
-    if (!open_) return;
+    if (!open_)
+        return;
     Mix_HaltMusic();
     if (release && music_) {
         Mix_FreeMusic(music_);
@@ -61,11 +72,18 @@ void DesktopAudio::musicStop(bool release) {
     }
 }
 
-void DesktopAudio::musicPause() { if (open_) Mix_PauseMusic(); }
-void DesktopAudio::musicResume() { if (open_) Mix_ResumeMusic(); }
+void DesktopAudio::musicPause() {
+    if (open_)
+        Mix_PauseMusic();
+}
+void DesktopAudio::musicResume() {
+    if (open_)
+        Mix_ResumeMusic();
+}
 
 int DesktopAudio::effectPlay(const char* path, bool loop) {
-    if (!open_ || !path) return -1;
+    if (!open_ || !path)
+        return -1;
     auto it = chunks_.find(path);
     if (it == chunks_.end()) {
         Mix_Chunk* chunk = Mix_LoadWAV((resourceDir_ + path).c_str());
@@ -78,7 +96,33 @@ int DesktopAudio::effectPlay(const char* path, bool loop) {
     return Mix_PlayChannel(-1, it->second, loop ? -1 : 0);
 }
 
-void DesktopAudio::effectStop(int id) { if (open_ && id >= 0) Mix_HaltChannel(id); }
-void DesktopAudio::effectStopAll() { if (open_) Mix_HaltChannel(-1); }
-void DesktopAudio::effectPauseAll() { if (open_) Mix_Pause(-1); }
-void DesktopAudio::effectResumeAll() { if (open_) Mix_Resume(-1); }
+void DesktopAudio::effectStop(int id) {
+    if (open_ && id >= 0)
+        Mix_HaltChannel(id);
+}
+void DesktopAudio::effectStopAll() {
+    if (open_)
+        Mix_HaltChannel(-1);
+}
+void DesktopAudio::effectPauseAll() {
+    if (open_)
+        Mix_Pause(-1);
+}
+void DesktopAudio::effectResumeAll() {
+    if (open_)
+        Mix_Resume(-1);
+}
+
+void DesktopAudio::setVolumes(int music, int effects, bool muted) {
+    musicVolume_ = music < 0 ? 0 : music > 100 ? 100 : music;
+    effectsVolume_ = effects < 0 ? 0 : effects > 100 ? 100 : effects;
+    muted_ = muted;
+    applyVolumes();
+}
+
+void DesktopAudio::applyVolumes() {
+    if (!open_)
+        return;
+    Mix_VolumeMusic(muted_ ? 0 : musicVolume_ * MIX_MAX_VOLUME / 100);
+    Mix_Volume(-1, muted_ ? 0 : effectsVolume_ * MIX_MAX_VOLUME / 100);
+}

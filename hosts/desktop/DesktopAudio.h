@@ -8,7 +8,7 @@ struct _Mix_Music;
 struct Mix_Chunk;
 
 class DesktopAudio {
-public:
+  public:
     explicit DesktopAudio(std::string resourceDir);
     ~DesktopAudio();
     bool open();
@@ -23,11 +23,16 @@ public:
     void effectStopAll();
     void effectPauseAll();
     void effectResumeAll();
+    // 0 to 100 each; muted plays nothing but keeps the volumes.
+    void setVolumes(int music, int effects, bool muted);
 
-private:
+  private:
     std::string resourceDir_;
     bool open_ = false;
     _Mix_Music* music_ = nullptr;
     std::string musicPath_;
     std::map<std::string, Mix_Chunk*> chunks_;
+    int musicVolume_ = 100, effectsVolume_ = 100;
+    bool muted_ = false;
+    void applyVolumes();
 };

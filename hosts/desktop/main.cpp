@@ -1,119 +1,287 @@
-// main.cpp: tamsk-play, the desktop host: an SDL2 window showing the library's framebuffer,
-// mouse and touch as fingers, keys, focus and minimise, SDL2_mixer sound, the host switches,
-// advertising banners and the host's own exit dialog.
+// main.cpp: tamsk-play, the desktop host: an SDL2 window showing the library's framebuffer in the
+// game's shape, keys, mouse, gamepads and touch screens as fingers, focus and minimise as the
+// background, SDL2_mixer sound with its volumes, the settings file, screenshots, the host switches
+// and the host's own exit dialog.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
+#include <set>
 #include <string>
-#include <sys/stat.h>
+#include <vector>
 
 #include "api/tamsk.h"
-#include "hosts/desktop/Banner.h"
+#include "hosts/common/HostArgs.h"
+#include "hosts/common/PngFile.h"
+#include "hosts/common/Resources.h"
 #include "hosts/desktop/DesktopAudio.h"
+#include "hosts/desktop/EventScript.h"
+#include "hosts/desktop/Overlay.h"
+#include "hosts/desktop/core/FramePacer.h"
+#include "hosts/desktop/core/Letterbox.h"
+#include "hosts/desktop/core/Settings.h"
+#include "hosts/desktop/core/TouchMapper.h"
+#include "hosts/desktop/core/XdgDirs.h"
 
 namespace {
 
 const char* kHostClass = "com/mossgate/tolbo/sdk/SdkManager";
 
 struct Options {
-    std::string resourceDir = "res";
+    std::string resourceDir; // empty: found beside the program
     std::string saveDir;
-    int width = 800;
-    int height = 480;
+    std::string settingsPath;
+    bool sizeGiven = false;
+    int width = 800, height = 480;
+    int fullscreen = -1; // -1: as the settings say
+    bool stretch = false;
+    bool keepRunning = false;
+    bool showAdSlots = false;
+    bool moreGames = false;
     bool music = true;
     bool logo = true;
-    bool moreGames = true;
-    bool confirmExit = false; // answer the exit dialog with yes, for unattended runs
+    int musicVolume = -1, effectsVolume = -1;
+    bool confirmExit = false;   // answer the exit dialog with yes, for unattended runs
     bool logToTerminal = false; // the library's log on stderr instead of the log file
-    long frames = -1;         // stop after this many frames (smoke runs)
-    std::string screenshot;   // BMP of the last frame
+    long frames = -1;           // stop after this many frames
+    long shotFrame = -1;        // the screenshot's frame; -1: the last one
+    std::string screenshot;
+    std::string eventsPath;
+    std::string recordPath;
+    long date = 0;
 };
+
+void usage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: tamsk-play [options]\n"
+                 "  --res DIR             the resource folder (default: found beside the program)\n"
+                 "  --save DIR            the save folder (default: $XDG_DATA_HOME/tamsk)\n"
+                 "  --settings FILE       the settings file (default: $XDG_CONFIG_HOME/tamsk/settings.ini)\n"
+                 "  --size WxH            window size in points (default: as last time, 800x480)\n"
+                 "  --fullscreen, --window    start fullscreen or in a window\n"
+                 "  --stretch             fill the window, ignoring the game's shape\n"
+                 "  --keep-running        keep playing when the window loses focus\n"
+                 "  --no-music            start with music and effects off\n"
+                 "  --music-volume N, --effects-volume N    0 to 100\n"
+                 "  --no-logo             skip the logo screen\n"
+                 "  --more-games          show the more-games button (it opens nothing)\n"
+                 "  --show-ad-slots       draw a strip where advertising would show\n"
+                 "  --yes-exit            answer the exit question with yes\n"
+                 "  --frames N            stop after N frames\n"
+                 "  --screenshot [FRAME:]FILE.png   save that frame (default: the last)\n"
+                 "  --events FILE         play keyboard and mouse events from FILE (tests)\n"
+                 "  --record FILE         write the touches and keys delivered as a tamsk-run script\n"
+                 "  --date YYYYMMDD       pin the game's date\n"
+                 "  --log                 the game's log on the terminal instead of the log file\n"
+                 "  --help, --version\n"
+                 "Keys: mouse = finger; in a level left click or Space fires, right click or Z raises and\n"
+                 "lowers the scope, WASD or arrows steer, the wheel scopes in and out; Enter presses the\n"
+                 "screen's default button; Escape/Backspace back, F1 menu; F11 or Alt+Enter fullscreen;\n"
+                 "F12 screenshot; M mute; - and + music volume (with Shift: effects). Gamepads: left stick\n"
+                 "steers, right trigger or A fires, X or left trigger scope, B back, Start menu.\n");
+}
+
+// 0: run; 1: stop with status 0 (help, version); 2: a bad command line (named on stderr).
+int parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tamsk-play: %s needs a value\n", a.c_str());
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](long min, long max, long& out) {
+            std::string v;
+            if (!value(v))
+                return false;
+            if (hostcommon::parseLong(v, min, max, out))
+                return true;
+            std::fprintf(stderr, "tamsk-play: %s takes a number from %ld to %ld, not '%s'\n", a.c_str(), min,
+                         max, v.c_str());
+            return false;
+        };
+        std::string v;
+        long n = 0;
+        if (a == "--help" || a == "-h")
+            return usage(stdout), 1;
+        if (a == "--version")
+            return std::printf("%s\n", hostcommon::versionLine("tamsk-play", tamsk_abi_version()).c_str()), 1;
+        if (a == "--res") {
+            if (!value(o.resourceDir))
+                return 2;
+        } else if (a == "--save") {
+            if (!value(o.saveDir))
+                return 2;
+        } else if (a == "--settings") {
+            if (!value(o.settingsPath))
+                return 2;
+        } else if (a == "--size") {
+            if (!value(v))
+                return 2;
+            if (!hostcommon::parseSize(v, 16, 16384, o.width, o.height)) {
+                std::fprintf(stderr, "tamsk-play: --size takes WIDTHxHEIGHT (16 to 16384), not '%s'\n",
+                             v.c_str());
+                return 2;
+            }
+            o.sizeGiven = true;
+        } else if (a == "--fullscreen")
+            o.fullscreen = 1;
+        else if (a == "--window")
+            o.fullscreen = 0;
+        else if (a == "--stretch")
+            o.stretch = true;
+        else if (a == "--keep-running")
+            o.keepRunning = true;
+        else if (a == "--show-ad-slots")
+            o.showAdSlots = true;
+        else if (a == "--more-games")
+            o.moreGames = true;
+        else if (a == "--no-more-games")
+            o.moreGames = false;
+        else if (a == "--no-music")
+            o.music = false;
+        else if (a == "--no-logo")
+            o.logo = false;
+        else if (a == "--yes-exit")
+            o.confirmExit = true;
+        else if (a == "--log")
+            o.logToTerminal = true;
+        else if (a == "--music-volume" || a == "--effects-volume") {
+            if (!number(0, 100, n))
+                return 2;
+            (a == "--music-volume" ? o.musicVolume : o.effectsVolume) = static_cast<int>(n);
+        } else if (a == "--frames") {
+            if (!number(0, 100000000, o.frames))
+                return 2;
+        } else if (a == "--date") {
+            if (!number(19000101, 29991231, o.date))
+                return 2;
+        } else if (a == "--screenshot") {
+            if (!value(v))
+                return 2;
+            const size_t colon = v.find(':');
+            if (colon != std::string::npos && colon > 0 &&
+                hostcommon::parseLong(v.substr(0, colon), 0, 100000000, o.shotFrame)) {
+                o.screenshot = v.substr(colon + 1);
+            } else {
+                o.shotFrame = -1;
+                o.screenshot = v;
+            }
+            if (o.screenshot.empty()) {
+                std::fprintf(stderr, "tamsk-play: --screenshot needs a file name\n");
+                return 2;
+            }
+        } else if (a == "--events") {
+            if (!value(o.eventsPath))
+                return 2;
+        } else if (a == "--record") {
+            if (!value(o.recordPath))
+                return 2;
+        } else {
+            std::fprintf(stderr, "tamsk-play: unknown option '%s' (tamsk-play --help lists them)\n",
+                         a.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
 
 struct Host {
     Options options;
     DesktopAudio* audio = nullptr;
-    Banner banner;
+    Overlay overlay;
     SDL_Window* window = nullptr;
+    bool exitAsked = false; // the system's message box failed: the overlay asks instead
+    std::FILE* log = nullptr;
+    std::FILE* record = nullptr;
+    long frame = 0;
+    bool saveFailed = false;
 };
 
-void usage() {
-    std::printf(
-        "usage: tamsk-play [--res DIR] [--save DIR] [--size WxH] [--no-music] [--no-logo]\n"
-        "                  [--no-more-games] [--yes-exit] [--frames N] [--screenshot FILE.bmp] [--log]\n"
-        "Mouse = finger 0, touch screens as they are; Escape or Backspace = back key, F1 = menu key.\n");
+Host* g_host = nullptr;
+
+void recordLine(const std::string& line) {
+    if (g_host && g_host->record)
+        std::fprintf(g_host->record, "%ld %s\n", g_host->frame, line.c_str());
 }
 
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--res" && next(v)) o.resourceDir = v;
-        else if (a == "--save" && next(v)) o.saveDir = v;
-        else if (a == "--size" && next(v)) {
-            if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 16 || o.height < 16) return false;
-        } else if (a == "--no-music") o.music = false;
-        else if (a == "--no-logo") o.logo = false;
-        else if (a == "--no-more-games") o.moreGames = false;
-        else if (a == "--yes-exit") o.confirmExit = true;
-        else if (a == "--log") o.logToTerminal = true;
-        else if (a == "--frames" && next(v)) o.frames = std::atol(v.c_str());
-        else if (a == "--screenshot" && next(v)) o.screenshot = v;
-        else return false;
-    }
-    return true;
+void sendTouch(int phase, int id, float x, float y) {
+    const int32_t ids[1] = {id};
+    const float xs[1] = {x}, ys[1] = {y};
+    tamsk_touches(phase, 1, ids, xs, ys);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s %d %.9g %.9g",
+                  phase == TAMSK_TOUCH_BEGAN   ? "down"
+                  : phase == TAMSK_TOUCH_MOVED ? "move"
+                                               : "up",
+                  id, static_cast<double>(x), static_cast<double>(y));
+    recordLine(buf);
 }
 
-std::string defaultSaveDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base = xdg && *xdg ? xdg : std::string(home ? home : "/tmp") + "/.local/share";
-    return base + "/tamsk";
-}
-
-void makeDirs(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i)
-        if (i == path.size() || path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+void sendKey(int key) {
+    tamsk_key(key);
+    recordLine(key == TAMSK_KEY_MENU ? "key menu" : "key back");
 }
 
 // The exit dialog is the host's own; a yes ends the game through the library's exit entry point.
 void exitDialog(Host& h) {
-    bool yes = h.options.confirmExit;
-    if (!yes) {
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
-        };
-        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, h.window, "Tamsk", "Leave the game?", 2, buttons,
-                                     nullptr};
-        int pressed = 0;
-        yes = SDL_ShowMessageBox(&box, &pressed) == 0 && pressed == 1;
+    if (h.options.confirmExit) {
+        Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+        return;
     }
-    if (yes) Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+    };
+    const SDL_MessageBoxData box{
+        SDL_MESSAGEBOX_INFORMATION, h.window, "Tamsk", "Leave the game?", 2, buttons, nullptr};
+    int pressed = 0;
+    if (SDL_ShowMessageBox(&box, &pressed) == 0) {
+        if (pressed == 1)
+            Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+        return;
+    }
+    // No system dialog here (no window manager, a headless display): ask in the window.
+    std::fprintf(stderr, "tamsk-play: no message box (%s); asking in the window\n", SDL_GetError());
+    h.exitAsked = true;
+    h.overlay.setQuestion("LEAVE THE GAME?  ENTER: QUIT   ESC: KEEP PLAYING");
 }
 
-int32_t onCall(void* user, const char* cls, const char* method, const char* sig, const int32_t* args, int32_t argc,
-               int32_t* result) {
+int32_t onCall(void* user, const char* cls, const char* method, const char* sig, const int32_t* args,
+               int32_t argc, int32_t* result) {
     Host& h = *static_cast<Host*>(user);
-    if (!cls || std::strcmp(cls, kHostClass) != 0 || !method || !sig) return 0;
-    std::string m = method, s = sig;
-    auto answer = [&](bool v) { if (result) *result = v ? 1 : 0; return 1; };
-    if (m == "GetMusicEnabled" && s == "()I") return answer(h.options.music);
-    if (m == "getLogoEnabled" && s == "()I") return answer(h.options.logo);
-    if (m == "getMoreGameEnabled" && s == "()I") return answer(h.options.moreGames);
+    if (!cls || std::strcmp(cls, kHostClass) != 0 || !method || !sig)
+        return 0;
+    const std::string m = method, s = sig;
+    auto answer = [&](bool v) {
+        if (result)
+            *result = v ? 1 : 0;
+        return 1;
+    };
+    if (m == "GetMusicEnabled" && s == "()I")
+        return answer(h.options.music);
+    if (m == "getLogoEnabled" && s == "()I")
+        return answer(h.options.logo);
+    if (m == "getMoreGameEnabled" && s == "()I")
+        return answer(h.options.moreGames);
     if (m == "openAD" && s == "(I)V") {
-        h.banner.show(argc > 0 && args ? args[0] : 0, SDL_GetTicks());
+        // No advertising network: the slot shows nothing unless asked to be seen.
+        if (h.options.showAdSlots)
+            h.overlay.adSlot(argc > 0 && args ? args[0] : 0, SDL_GetTicks());
         return 1;
     }
     if (m == "openUrl" && s == "(I)V") {
-        std::printf("tamsk-play: the host would open link %d (more games) here\n", argc > 0 && args ? args[0] : 0);
+        std::printf("tamsk-play: link %d (more games) has nowhere to go on the desktop; nothing opened\n",
+                    argc > 0 && args ? args[0] : 0);
+        if (h.log)
+            std::fprintf(h.log, "tamsk-play: link %d (more games): nothing opened\n",
+                         argc > 0 && args ? args[0] : 0);
         return 1;
     }
     if (m == "exitGame" && s == "()V") {
@@ -123,32 +291,61 @@ int32_t onCall(void* user, const char* cls, const char* method, const char* sig,
     return 0;
 }
 
-// The library logs every file it opens; a player's terminal gets none of it unless asked.
-std::FILE* g_logFile = nullptr;
-void onLog(void*, const char* line) {
-    std::FILE* out = g_logFile ? g_logFile : stderr;
-    std::fprintf(out, "%s\n", line);
+void onLog(void* user, const char* line) {
+    Host& h = *static_cast<Host*>(user);
+    std::fprintf(h.log ? h.log : stderr, "%s\n", line);
+    // A save that failed is the player's business: progress would be lost without a word.
+    if (!h.saveFailed && std::strncmp(line, "record.sav not saved", 20) == 0) {
+        h.saveFailed = true;
+        std::fprintf(stderr, "tamsk-play: %s\n", line);
+        h.overlay.warnOnce("PROGRESS NOT SAVED: THE SAVE FOLDER CANNOT BE WRITTEN", SDL_GetTicks());
+    }
 }
-void onMusicPlay(void* u, const char* p, int32_t loop) { static_cast<Host*>(u)->audio->musicPlay(p, loop != 0); }
-void onMusicStop(void* u, int32_t release) { static_cast<Host*>(u)->audio->musicStop(release != 0); }
-void onMusicPause(void* u) { static_cast<Host*>(u)->audio->musicPause(); }
-void onMusicResume(void* u) { static_cast<Host*>(u)->audio->musicResume(); }
-int32_t onEffectPlay(void* u, const char* p, int32_t loop) { return static_cast<Host*>(u)->audio->effectPlay(p, loop != 0); }
-void onEffectStop(void* u, int32_t id) { static_cast<Host*>(u)->audio->effectStop(id); }
-void onEffectStopAll(void* u) { static_cast<Host*>(u)->audio->effectStopAll(); }
-void onEffectPauseAll(void* u) { static_cast<Host*>(u)->audio->effectPauseAll(); }
-void onEffectResumeAll(void* u) { static_cast<Host*>(u)->audio->effectResumeAll(); }
-void onAudioEnd(void* u) { static_cast<Host*>(u)->audio->close(); }
+int32_t onToday(void* user) {
+    return static_cast<int32_t>(static_cast<Host*>(user)->options.date);
+}
+void onMusicPlay(void* u, const char* p, int32_t loop) {
+    static_cast<Host*>(u)->audio->musicPlay(p, loop != 0);
+}
+void onMusicStop(void* u, int32_t release) {
+    static_cast<Host*>(u)->audio->musicStop(release != 0);
+}
+void onMusicPause(void* u) {
+    static_cast<Host*>(u)->audio->musicPause();
+}
+void onMusicResume(void* u) {
+    static_cast<Host*>(u)->audio->musicResume();
+}
+int32_t onEffectPlay(void* u, const char* p, int32_t loop) {
+    return static_cast<Host*>(u)->audio->effectPlay(p, loop != 0);
+}
+void onEffectStop(void* u, int32_t id) {
+    static_cast<Host*>(u)->audio->effectStop(id);
+}
+void onEffectStopAll(void* u) {
+    static_cast<Host*>(u)->audio->effectStopAll();
+}
+void onEffectPauseAll(void* u) {
+    static_cast<Host*>(u)->audio->effectPauseAll();
+}
+void onEffectResumeAll(void* u) {
+    static_cast<Host*>(u)->audio->effectResumeAll();
+}
+void onAudioEnd(void* u) {
+    static_cast<Host*>(u)->audio->close();
+}
 
 // Finger ids as the game expects them: the first finger down is 0, the next free small number after.
 class FingerIds {
-public:
+  public:
     int down(SDL_FingerID f) {
         int id = 0;
         for (bool taken = true; taken; ++id) {
             taken = false;
-            for (auto& e : ids_) taken |= e.second == id;
-            if (!taken) break;
+            for (auto& e : ids_)
+                taken |= e.second == id;
+            if (!taken)
+                break;
         }
         ids_[f] = id;
         return id;
@@ -159,84 +356,211 @@ public:
     }
     void up(SDL_FingerID f) { ids_.erase(f); }
 
-private:
+  private:
     std::map<SDL_FingerID, int> ids_;
 };
 
-void sendTouch(int phase, int id, float x, float y) {
-    const int32_t ids[1] = {id};
-    const float xs[1] = {x}, ys[1] = {y};
-    tamsk_touches(phase, 1, ids, xs, ys);
+// Key bindings from the settings: SDL key to action. Names SDL does not know are reported and
+// that action keeps its default keys.
+std::map<SDL_Keycode, std::string> bindKeys(const desktop::Settings& s) {
+    std::map<SDL_Keycode, std::string> keys;
+    for (const auto& action : desktop::Settings::defaultKeys()) {
+        auto it = s.keys.find(action.first);
+        std::vector<std::string> names = it != s.keys.end() ? it->second : action.second;
+        std::vector<SDL_Keycode> codes;
+        for (const std::string& name : names) {
+            const SDL_Keycode k = SDL_GetKeyFromName(name.c_str());
+            if (k == SDLK_UNKNOWN) {
+                std::fprintf(stderr,
+                             "tamsk-play: settings: no key named '%s' (for %s); its default keys stay\n",
+                             name.c_str(), action.first.c_str());
+                codes.clear();
+                for (const std::string& d : action.second)
+                    codes.push_back(SDL_GetKeyFromName(d.c_str()));
+                break;
+            }
+            codes.push_back(k);
+        }
+        for (SDL_Keycode k : codes)
+            keys[k] = action.first;
+    }
+    return keys;
 }
+
+std::string volumeText(const char* what, int v, bool muted) {
+    return std::string(what) + " " + std::to_string(v) + "%" + (muted ? " (MUTED)" : "");
+}
+
+bool saveFrame(const std::string& path) {
+    int32_t w = 0, h = 0, stride = 0;
+    const uint8_t* px = tamsk_framebuffer(&w, &h, &stride);
+    return px && hostcommon::writePng(path, w, h, px, stride);
+}
+
+void setIcon(SDL_Window* window, const std::string& res) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    if (!hostcommon::readPng(res + "icons/tamsk-64.png", w, h, rgba))
+        return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (s)
+        SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+}
+
+const char* kNoDisplay =
+    "tamsk-play: no display to open a window on (%s).\n"
+    "  Start it from a desktop session, or under a virtual display: xvfb-run ./tamsk play\n"
+    "  Or run the headless demo: tamsk-run --frames 300 --screenshot 299:demo.png\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     Host host;
-    if (!parse(argc, argv, host.options)) {
-        usage();
-        return 2;
-    }
+    g_host = &host;
     Options& o = host.options;
-    if (o.saveDir.empty()) o.saveDir = defaultSaveDir();
-    makeDirs(o.saveDir);
-    if (!o.logToTerminal) g_logFile = std::fopen((o.saveDir + "/tamsk-play.log").c_str(), "w");
-    struct stat st {};
-    if (stat(o.resourceDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "tamsk-play: no resource folder at %s (build it with ./tamsk build)\n",
-                     o.resourceDir.c_str());
+    if (const int rc = parse(argc, argv, o))
+        return rc == 1 ? 0 : 2;
+
+    // Resources first: a broken install stops here, naming what is missing.
+    if (o.resourceDir.empty())
+        o.resourceDir = hostcommon::findResources(hostcommon::programDir());
+    if (o.resourceDir.empty()) {
+        std::fprintf(stderr,
+                     "tamsk-play: no resource folder beside the program (looked in %s../share/tamsk/res and "
+                     "%s../../res); give one with --res DIR\n",
+                     hostcommon::programDir().c_str(), hostcommon::programDir().c_str());
+        return 1;
+    }
+    if (o.resourceDir.back() != '/')
+        o.resourceDir += '/';
+    const std::vector<std::string> missing = hostcommon::missingResources(o.resourceDir);
+    if (!missing.empty()) {
+        std::string list;
+        for (const std::string& m : missing)
+            list += (list.empty() ? "" : ", ") + m;
+        std::fprintf(
+            stderr,
+            "tamsk-play: the resource folder %s is incomplete: missing %s (build it with ./tamsk build)\n",
+            o.resourceDir.c_str(), list.c_str());
         return 1;
     }
 
+    EventScript events;
+    if (!o.eventsPath.empty()) {
+        std::string error;
+        if (!events.load(o.eventsPath, &error)) {
+            std::fprintf(stderr, "tamsk-play: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    if (o.saveDir.empty())
+        o.saveDir = desktop::dataDir();
+    const bool saveDirOk = desktop::makeDirs(o.saveDir) && desktop::canWriteIn(o.saveDir);
+    if (!saveDirOk)
+        std::fprintf(stderr, "tamsk-play: cannot write in %s: progress will not be saved\n",
+                     o.saveDir.c_str());
+    if (!o.logToTerminal && saveDirOk) {
+        host.log = desktop::openRotatedLog(o.saveDir + "/tamsk-play.log");
+        if (!host.log)
+            std::fprintf(stderr, "tamsk-play: cannot open the log in %s; logging to the terminal\n",
+                         o.saveDir.c_str());
+    }
+    if (!o.recordPath.empty()) {
+        host.record = std::fopen(o.recordPath.c_str(), "w");
+        if (!host.record) {
+            std::fprintf(stderr, "tamsk-play: cannot write %s\n", o.recordPath.c_str());
+            return 1;
+        }
+        std::setvbuf(host.record, nullptr, _IOLBF, 0);
+    }
+
+    // Settings: the file's, then this run's options on top (saved only if the player changes them).
+    desktop::SettingsFile settingsFile(o.settingsPath.empty() ? desktop::configDir() + "/settings.ini"
+                                                              : o.settingsPath);
+    std::string problem;
+    desktop::Settings settings = settingsFile.load(&problem);
+    const bool settingsDamaged = !problem.empty();
+    if (settingsDamaged)
+        std::fprintf(stderr, "tamsk-play: %s\n", problem.c_str());
+    desktop::Settings saved = settings;
+    if (o.sizeGiven)
+        settings.windowW = o.width, settings.windowH = o.height, settings.positioned = false;
+    if (o.fullscreen >= 0)
+        settings.fullscreen = o.fullscreen == 1;
+    if (o.musicVolume >= 0)
+        settings.musicVolume = o.musicVolume;
+    if (o.effectsVolume >= 0)
+        settings.effectsVolume = o.effectsVolume;
+    std::map<SDL_Keycode, std::string> keys = bindKeys(settings);
+
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr,
-                     "tamsk-play: no display to open a window on (%s).\n"
-                     "  Start it from a desktop session, or under a virtual display: xvfb-run ./tamsk play\n"
-                     "  Or run the headless demo: build/release/hosts/headless/tamsk-run --res %s --frames 300 "
-                     "--screenshot 299:demo.png\n",
-                     SDL_GetError(), o.resourceDir.c_str());
+        std::fprintf(stderr, kNoDisplay, SDL_GetError());
         return 1;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                    std::strcmp(driver, "evdev") == 0)) {
-        std::fprintf(stderr,
-                     "tamsk-play: no display to open a window on (only the '%s' video driver answered).\n"
-                     "  Start it from a desktop session, or under a virtual display: xvfb-run ./tamsk play\n"
-                     "  Or run the headless demo: build/release/hosts/headless/tamsk-run --res %s --frames 300 "
-                     "--screenshot 299:demo.png\n",
-                     driver, o.resourceDir.c_str());
+        std::fprintf(stderr, kNoDisplay,
+                     (std::string("only the '") + driver + "' video driver answered").c_str());
         SDL_Quit();
         return 1;
     }
-    host.window = SDL_CreateWindow("Tamsk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                   SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* sdlRenderer = host.window ? SDL_CreateRenderer(host.window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!sdlRenderer && host.window) sdlRenderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "tamsk-play: no gamepad support (%s)\n", SDL_GetError());
+
+    const int wx = settings.positioned ? settings.windowX : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int wy = settings.positioned ? settings.windowY : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    host.window = SDL_CreateWindow("Tamsk", wx, wy, settings.windowW, settings.windowH,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* sdlRenderer =
+        host.window ? SDL_CreateRenderer(host.window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    if (!sdlRenderer && host.window)
+        sdlRenderer = SDL_CreateRenderer(host.window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdlRenderer) {
         std::fprintf(stderr, "tamsk-play: cannot open a window (%s)\n", SDL_GetError());
         SDL_Quit();
         return 1;
     }
-    SDL_Texture* screen =
-        SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, o.width, o.height);
+    setIcon(host.window, o.resourceDir);
 
-    std::string res = o.resourceDir;
-    if (res.back() != '/') res += '/';
-    DesktopAudio audio(res);
+    // The game draws at the window's real pixel size (HiDPI screens give more pixels than points).
+    int winW = settings.windowW, winH = settings.windowH, outW = winW, outH = winH;
+    SDL_GetWindowSize(host.window, &winW, &winH);
+    SDL_GetRendererOutputSize(sdlRenderer, &outW, &outH);
+    const double density = winW > 0 ? static_cast<double>(outW) / winW : 1.0;
+    const int gameW = static_cast<int>(settings.windowW * density + 0.5);
+    const int gameH = static_cast<int>(settings.windowH * density + 0.5);
+    SDL_Texture* screen =
+        SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, gameW, gameH);
+    if (!screen) {
+        std::fprintf(stderr, "tamsk-play: cannot make a %dx%d picture (%s)\n", gameW, gameH, SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
+    if (settings.fullscreen)
+        SDL_SetWindowFullscreen(host.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+
+    DesktopAudio audio(o.resourceDir);
     audio.open();
+    audio.setVolumes(settings.musicVolume, settings.effectsVolume, settings.muted);
     host.audio = &audio;
 
     tamsk_config cfg{};
     cfg.abi_version = TAMSK_ABI_VERSION;
-    cfg.width = o.width;
-    cfg.height = o.height;
-    cfg.resource_dir = res.c_str();
+    cfg.width = gameW;
+    cfg.height = gameH;
+    cfg.resource_dir = o.resourceDir.c_str();
     cfg.writable_dir = o.saveDir.c_str();
     tamsk_host_callbacks& cb = cfg.host;
     cb.user = &host;
     cb.log = onLog;
+    cb.today = o.date ? onToday : nullptr;
     cb.call_static = onCall;
     cb.music_play = onMusicPlay;
     cb.music_stop = onMusicStop;
@@ -248,129 +572,526 @@ int main(int argc, char** argv) {
     cb.effect_pause_all = onEffectPauseAll;
     cb.effect_resume_all = onEffectResumeAll;
     cb.audio_end = onAudioEnd;
-    int rc = tamsk_init(&cfg);
+    if (host.record)
+        std::fprintf(host.record, "# tamsk-play recording: --frames %ld --size %dx%d --date %ld%s%s%s\n",
+                     o.frames, gameW, gameH, o.date, o.music ? "" : " --no-music", o.logo ? "" : " --no-logo",
+                     o.moreGames ? "" : " --no-more-games");
+    const int rc = tamsk_init(&cfg);
     if (rc != TAMSK_OK) {
         std::fprintf(stderr, "tamsk-play: the game library refused to start (%d)\n", rc);
         SDL_Quit();
         return 1;
     }
+    if (!saveDirOk)
+        host.overlay.warnOnce("PROGRESS CANNOT BE SAVED: THE SAVE FOLDER CANNOT BE WRITTEN", SDL_GetTicks());
+    else if (settingsDamaged)
+        host.overlay.warnOnce("SETTINGS FILE DAMAGED: DEFAULTS USED", SDL_GetTicks());
 
     FingerIds fingers;
-    bool mouseDown = false, minimised = false, running = true;
-    long frame = 0;
-    const Uint32 frameMs = 1000 / 30;
-    Uint32 nextFrame = SDL_GetTicks();
+    desktop::TouchMapper mapper;
+    desktop::PlayInput input;
+    std::set<std::string> held; // actions whose key is down
+    std::map<SDL_JoystickID, SDL_GameController*> pads;
+    bool mouseFinger = false, mouseFire = false, padFire = false, padFireA = false, padScopeHeld = false;
+    float padX = 0, padY = 0;
+    bool minimised = false, unfocused = false, backgrounded = false, running = true;
+    int status = 0;
+    bool shotTaken = false;
+    tamsk_controls controls{};
+    controls.version = TAMSK_CONTROLS_VERSION;
+    int lastFlags = -1;
+    int lastOutW = outW, lastOutH = outH;
+
+    desktop::FramePacer pacer(SDL_GetPerformanceFrequency(), 30);
+    pacer.start(SDL_GetPerformanceCounter());
     while (running) {
-        SDL_Event e;
-        int winW = o.width, winH = o.height;
         SDL_GetWindowSize(host.window, &winW, &winH);
-        // The library keeps the window size it started with; the host stretches its picture.
-        const float kx = static_cast<float>(o.width) / (winW > 0 ? winW : 1);
-        const float ky = static_cast<float>(o.height) / (winH > 0 ? winH : 1);
+        SDL_GetRendererOutputSize(sdlRenderer, &outW, &outH);
+        // Without a window manager the size can change with no event that would move SDL's own
+        // viewport: set it to the whole output whenever the output changes.
+        if (outW != lastOutW || outH != lastOutH) {
+            SDL_RenderSetViewport(sdlRenderer, nullptr);
+            lastOutW = outW;
+            lastOutH = outH;
+        }
+        const desktop::Viewport view = desktop::fitViewport(outW, outH, gameW, gameH, o.stretch);
+        const float kx = winW > 0 ? static_cast<float>(outW) / winW : 1.0f;
+        const float ky = winH > 0 ? static_cast<float>(outH) / winH : 1.0f;
+        auto toGame = [&](float wx2, float wy2, float& gx, float& gy) {
+            return desktop::toGame(view, gameW, gameH, wx2 * kx, wy2 * ky, gx, gy);
+        };
+        const Uint32 now = SDL_GetTicks();
+        auto releaseAll = [&] {
+            for (const desktop::TouchEvent& t : mapper.releaseAll())
+                sendTouch(t.phase, t.id, t.x, t.y);
+            if (mouseFinger) {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                float gx = 0, gy = 0;
+                toGame(static_cast<float>(mx), static_cast<float>(my), gx, gy);
+                sendTouch(TAMSK_TOUCH_CANCELLED, 0, gx, gy);
+            }
+            mouseFinger = mouseFire = padFire = padFireA = false;
+            held.clear();
+            padX = padY = 0;
+        };
+        auto changeVolume = [&](bool effects, int delta) {
+            int& v = effects ? settings.effectsVolume : settings.musicVolume;
+            v = v + delta < 0 ? 0 : v + delta > 100 ? 100 : v + delta;
+            settings.muted = false;
+            audio.setVolumes(settings.musicVolume, settings.effectsVolume, settings.muted);
+            host.overlay.notice(volumeText(effects ? "EFFECTS" : "MUSIC", v, false), now);
+        };
+        auto toggleFullscreen = [&] {
+            // The window's own size is kept to come back to (and to save), whatever size
+            // changes the screen's reports on the way.
+            if (!settings.fullscreen)
+                SDL_GetWindowSize(host.window, &settings.windowW, &settings.windowH);
+            settings.fullscreen = !settings.fullscreen;
+            SDL_SetWindowFullscreen(host.window, settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (!settings.fullscreen)
+                SDL_SetWindowSize(host.window, settings.windowW, settings.windowH);
+        };
+        auto setBackground = [&](bool hidden) {
+            if (hidden == backgrounded)
+                return;
+            backgrounded = hidden;
+            if (hidden) {
+                releaseAll();
+                tamsk_background();
+                recordLine("background");
+            } else {
+                tamsk_foreground();
+                recordLine("foreground");
+            }
+        };
+
+        events.push(host.frame, SDL_GetWindowID(host.window));
+        input.scopePressed = input.confirmPressed = input.reloadPressed = false;
+        input.zoomSteps = 0;
+        SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: running = false; break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-                    mouseDown = true;
-                    sendTouch(TAMSK_TOUCH_BEGAN, 0, e.button.x * kx, e.button.y * ky);
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN: {
+                if (e.button.which == SDL_TOUCH_MOUSEID)
+                    break;
+                float gx = 0, gy = 0;
+                const bool inside =
+                    toGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), gx, gy);
+                input.pointerKnown = inside;
+                input.pointerX = gx;
+                input.pointerY = gy;
+                if (host.exitAsked || !inside)
+                    break;
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (desktop::TouchMapper::clickFires(controls, gx, gy)) {
+                        mouseFire = true;
+                    } else if (!mouseFinger) {
+                        mouseFinger = true;
+                        sendTouch(TAMSK_TOUCH_BEGAN, 0, gx, gy);
+                    }
+                } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                    input.scopePressed = true;
                 }
                 break;
-            case SDL_MOUSEMOTION:
-                if (mouseDown) sendTouch(TAMSK_TOUCH_MOVED, 0, e.motion.x * kx, e.motion.y * ky);
+            }
+            case SDL_MOUSEMOTION: {
+                if (e.motion.which == SDL_TOUCH_MOUSEID)
+                    break;
+                float gx = 0, gy = 0;
+                input.pointerKnown =
+                    toGame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), gx, gy);
+                input.pointerX = gx;
+                input.pointerY = gy;
+                if (mouseFinger)
+                    sendTouch(TAMSK_TOUCH_MOVED, 0, gx, gy);
                 break;
+            }
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                    mouseDown = false;
-                    sendTouch(TAMSK_TOUCH_ENDED, 0, e.button.x * kx, e.button.y * ky);
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                if (mouseFire)
+                    mouseFire = false;
+                if (mouseFinger) {
+                    float gx = 0, gy = 0;
+                    toGame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), gx, gy);
+                    mouseFinger = false;
+                    sendTouch(TAMSK_TOUCH_ENDED, 0, gx, gy);
                 }
                 break;
-            case SDL_FINGERDOWN:
-                sendTouch(TAMSK_TOUCH_BEGAN, fingers.down(e.tfinger.fingerId), e.tfinger.x * o.width,
-                          e.tfinger.y * o.height);
+            case SDL_MOUSEWHEEL: {
+                const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                input.zoomSteps += y;
                 break;
+            }
+            case SDL_FINGERDOWN: {
+                float gx = 0, gy = 0;
+                if (!toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy))
+                    break;
+                sendTouch(TAMSK_TOUCH_BEGAN, fingers.down(e.tfinger.fingerId), gx, gy);
+                break;
+            }
             case SDL_FINGERMOTION: {
-                int id = fingers.find(e.tfinger.fingerId);
-                if (id >= 0) sendTouch(TAMSK_TOUCH_MOVED, id, e.tfinger.x * o.width, e.tfinger.y * o.height);
+                const int id = fingers.find(e.tfinger.fingerId);
+                float gx = 0, gy = 0;
+                toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy);
+                if (id >= 0)
+                    sendTouch(TAMSK_TOUCH_MOVED, id, gx, gy);
                 break;
             }
             case SDL_FINGERUP: {
-                int id = fingers.find(e.tfinger.fingerId);
-                if (id >= 0) sendTouch(TAMSK_TOUCH_ENDED, id, e.tfinger.x * o.width, e.tfinger.y * o.height);
+                const int id = fingers.find(e.tfinger.fingerId);
+                float gx = 0, gy = 0;
+                toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy);
+                if (id >= 0)
+                    sendTouch(TAMSK_TOUCH_ENDED, id, gx, gy);
                 fingers.up(e.tfinger.fingerId);
                 break;
             }
             case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK)
-                    tamsk_key(TAMSK_KEY_BACK);
-                else if (e.key.keysym.sym == SDLK_F1 || e.key.keysym.sym == SDLK_MENU)
-                    tamsk_key(TAMSK_KEY_MENU);
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const Uint16 mod = e.key.keysym.mod;
+                if (host.exitAsked) {
+                    if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_y)) {
+                        Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+                        host.exitAsked = false;
+                        host.overlay.setQuestion("");
+                    } else if (down && (sym == SDLK_ESCAPE || sym == SDLK_n || sym == SDLK_BACKSPACE)) {
+                        host.exitAsked = false;
+                        host.overlay.setQuestion("");
+                    }
+                    break;
+                }
+                if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
+                    if (!e.key.repeat)
+                        toggleFullscreen();
+                    break;
+                }
+                if (down && sym == SDLK_AC_BACK) {
+                    sendKey(TAMSK_KEY_BACK);
+                    break;
+                }
+                if (down && sym == SDLK_MENU) {
+                    sendKey(TAMSK_KEY_MENU);
+                    break;
+                }
+                auto it = keys.find(sym);
+                if (it == keys.end())
+                    break;
+                const std::string& action = it->second;
+                if (action == "up" || action == "down" || action == "left" || action == "right" ||
+                    action == "fire") {
+                    if (down)
+                        held.insert(action);
+                    else
+                        held.erase(action);
+                    break;
+                }
+                if (!down || e.key.repeat) {
+                    // Volume keys repeat while held; nothing else does.
+                    if (down && (action == "volume_down" || action == "volume_up"))
+                        changeVolume((mod & KMOD_SHIFT) != 0, action == "volume_up" ? 5 : -5);
+                    break;
+                }
+                if (action == "scope")
+                    input.scopePressed = true;
+                else if (action == "confirm")
+                    input.confirmPressed = true;
+                else if (action == "reload")
+                    input.reloadPressed = true;
+                else if (action == "back")
+                    sendKey(TAMSK_KEY_BACK);
+                else if (action == "menu")
+                    sendKey(TAMSK_KEY_MENU);
+                else if (action == "fullscreen")
+                    toggleFullscreen();
+                else if (action == "volume_down" || action == "volume_up")
+                    changeVolume((mod & KMOD_SHIFT) != 0, action == "volume_up" ? 5 : -5);
+                else if (action == "mute") {
+                    settings.muted = !settings.muted;
+                    audio.setVolumes(settings.musicVolume, settings.effectsVolume, settings.muted);
+                    host.overlay.notice(settings.muted ? "SOUND MUTED" : "SOUND ON", now);
+                } else if (action == "screenshot") {
+                    const std::string dir = desktop::picturesDir();
+                    const std::string path = desktop::screenshotPath(dir, std::time(nullptr));
+                    if (desktop::makeDirs(dir) && saveFrame(path)) {
+                        std::printf("tamsk-play: screenshot %s\n", path.c_str());
+                        host.overlay.notice("SCREENSHOT SAVED IN " + dir, now, 2500);
+                    } else {
+                        std::fprintf(stderr, "tamsk-play: cannot save a screenshot as %s\n", path.c_str());
+                        host.overlay.notice("SCREENSHOT NOT SAVED: CANNOT WRITE " + dir, now, 3000);
+                    }
+                }
                 break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                    pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                    host.overlay.notice(std::string("GAMEPAD: ") + (SDL_GameControllerName(pad)
+                                                                        ? SDL_GameControllerName(pad)
+                                                                        : "CONNECTED"),
+                                        now);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
+                    SDL_GameControllerClose(it->second);
+                    pads.erase(it);
+                    padX = padY = 0;
+                    padFire = padFireA = false;
+                    host.overlay.notice("GAMEPAD REMOVED", now);
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                const float v = e.caxis.value / 32767.0f;
+                const float dead = 0.25f;
+                auto shaped = [&](float a) {
+                    return a > dead ? (a - dead) / (1 - dead) : a < -dead ? (a + dead) / (1 - dead) : 0.0f;
+                };
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                    padX = shaped(v);
+                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                    padY = shaped(v);
+                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+                    padFire = v > 0.5f;
+                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) {
+                    // One scope toggle per pull of the trigger.
+                    if (v > 0.5f && !padScopeHeld)
+                        input.scopePressed = true;
+                    padScopeHeld = v > 0.5f;
+                }
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_A:
+                    padFireA = down;
+                    if (down)
+                        input.confirmPressed = true;
+                    break;
+                case SDL_CONTROLLER_BUTTON_B:
+                    if (down)
+                        sendKey(TAMSK_KEY_BACK);
+                    break;
+                case SDL_CONTROLLER_BUTTON_START:
+                    if (down)
+                        sendKey(TAMSK_KEY_MENU);
+                    break;
+                case SDL_CONTROLLER_BUTTON_X:
+                case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+                    if (down)
+                        input.scopePressed = true;
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                    down ? (void)held.insert("up") : (void)held.erase("up");
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                    down ? (void)held.insert("down") : (void)held.erase("down");
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                    down ? (void)held.insert("left") : (void)held.erase("left");
+                    break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                    down ? (void)held.insert("right") : (void)held.erase("right");
+                    break;
+                default:
+                    break;
+                }
+                break;
+            }
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(nullptr, nullptr, 1);
+                    unfocused = false;
+                    if (o.keepRunning) {
+                        Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(nullptr, nullptr, 1);
+                        recordLine("focus 1");
+                    }
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(nullptr, nullptr, 0);
+                    if (o.keepRunning) {
+                        Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(nullptr, nullptr, 0);
+                        recordLine("focus 0");
+                    } else {
+                        unfocused = true;
+                    }
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!minimised) tamsk_background();
                     minimised = true;
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    if (minimised) tamsk_foreground();
                     minimised = false;
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    if (!settings.fullscreen) {
+                        settings.positioned = true;
+                        settings.windowX = e.window.data1;
+                        settings.windowY = e.window.data2;
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (!settings.fullscreen && !(SDL_GetWindowFlags(host.window) &
+                                                  (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN_DESKTOP))) {
+                        settings.windowW = e.window.data1;
+                        settings.windowH = e.window.data2;
+                    }
                     break;
                 }
                 break;
             }
         }
-        if (!running) break;
+        if (!running)
+            break;
+        setBackground(minimised || unfocused);
 
-        if (tamsk_frame() != TAMSK_OK || tamsk_quit_requested()) break;
-        ++frame;
+        // Held keys and the pad become the stick and the trigger.
+        float sx = padX, sy = padY;
+        if (held.count("left"))
+            sx -= 1;
+        if (held.count("right"))
+            sx += 1;
+        if (held.count("up"))
+            sy -= 1;
+        if (held.count("down"))
+            sy += 1;
+        input.stickX = sx < -1 ? -1 : sx > 1 ? 1 : sx;
+        input.stickY = sy < -1 ? -1 : sy > 1 ? 1 : sy;
+        input.fireHeld = held.count("fire") || mouseFire || padFire || padFireA;
+        if (mouseFinger)
+            input.scopePressed = input.confirmPressed = input.reloadPressed = false, input.zoomSteps = 0;
+        if (!backgrounded && !host.exitAsked)
+            for (const desktop::TouchEvent& t : mapper.update(controls, input, gameW, gameH))
+                sendTouch(t.phase, t.id, t.x, t.y);
+
+        const int32_t frameResult = tamsk_frame();
+        ++host.frame;
+        if (tamsk_controls_query(&controls) != TAMSK_OK)
+            controls.flags = 0;
+        if (controls.state * 256 + controls.flags != lastFlags && host.log) {
+            std::fprintf(host.log, "tamsk-play: screen %d%s%s%s\n", controls.state,
+                         controls.flags & TAMSK_CONTROLS_LEVEL ? ", level" : "",
+                         controls.flags & TAMSK_CONTROLS_SCOPED ? ", scoped" : "",
+                         controls.flags & TAMSK_CONTROLS_DEFAULT ? ", default button" : "");
+            lastFlags = controls.state * 256 + controls.flags;
+        }
+        if (frameResult != TAMSK_OK || tamsk_quit_requested())
+            running = false;
 
         int32_t fw = 0, fh = 0, stride = 0;
         const uint8_t* pixels = tamsk_framebuffer(&fw, &fh, &stride);
-        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
-        SDL_RenderClear(sdlRenderer);
-        if (pixels && fw == o.width && fh == o.height && screen) {
+        if (pixels && fw == gameW && fh == gameH)
             SDL_UpdateTexture(screen, nullptr, pixels, stride);
-            SDL_RenderCopy(sdlRenderer, screen, nullptr, nullptr);
+        // Only the bars need painting: the picture covers the rest.
+        SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);
+        if (view.x > 0) {
+            const SDL_Rect bars[2] = {{0, 0, view.x, outH},
+                                      {view.x + view.w, 0, outW - view.x - view.w, outH}};
+            SDL_RenderFillRects(sdlRenderer, bars, 2);
+        } else if (view.y > 0) {
+            const SDL_Rect bars[2] = {{0, 0, outW, view.y},
+                                      {0, view.y + view.h, outW, outH - view.y - view.h}};
+            SDL_RenderFillRects(sdlRenderer, bars, 2);
         }
-        host.banner.draw(sdlRenderer, winW, winH, SDL_GetTicks());
+        const SDL_Rect dst{view.x, view.y, view.w, view.h};
+        SDL_RenderCopy(sdlRenderer, screen, nullptr, &dst);
+        host.overlay.draw(sdlRenderer, outW, outH, SDL_GetTicks());
+        if (backgrounded && !minimised) {
+            SDL_SetRenderDrawColor(sdlRenderer, 250, 250, 250, 255);
+            const int cell = outH / 120 > 2 ? outH / 120 : 2;
+            const std::string text = "PAUSED: CLICK TO GO ON";
+            Overlay::drawText(sdlRenderer, text, (outW - Overlay::textWidth(text, cell)) / 2,
+                              outH / 2 - cell * 2, cell);
+        }
+        // --screenshot is what the window shows (bars, scaling and all), read back before presenting.
+        const bool wantShot = !o.screenshot.empty() && !shotTaken &&
+                              ((o.shotFrame >= 0 && host.frame - 1 == o.shotFrame) ||
+                               (o.shotFrame < 0 && o.frames >= 0 && host.frame >= o.frames));
+        if (wantShot) {
+            std::vector<uint8_t> shot(static_cast<size_t>(outW) * outH * 4);
+            shotTaken = SDL_RenderReadPixels(sdlRenderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot.data(),
+                                             outW * 4) == 0 &&
+                        hostcommon::writePng(o.screenshot, outW, outH, shot.data(), outW * 4);
+            if (shotTaken)
+                std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());
+            else
+                std::fprintf(stderr, "tamsk-play: cannot write %s (%s)\n", o.screenshot.c_str(),
+                             SDL_GetError());
+            if (!shotTaken)
+                o.screenshot.clear(), status = 1;
+        }
         SDL_RenderPresent(sdlRenderer);
-
-        if (o.frames >= 0 && frame >= o.frames) break;
-        nextFrame += frameMs;
-        Uint32 now = SDL_GetTicks();
-        if (static_cast<int32_t>(nextFrame - now) > 0) SDL_Delay(nextFrame - now);
-        else nextFrame = now; // fell behind: do not try to catch up in a burst
-    }
-
-    if (!o.screenshot.empty()) {
-        int32_t fw = 0, fh = 0, stride = 0;
-        const uint8_t* pixels = tamsk_framebuffer(&fw, &fh, &stride);
-        if (pixels) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels), fw, fh, 32, stride,
-                                                                SDL_PIXELFORMAT_RGBA32);
-            if (s && SDL_SaveBMP(s, o.screenshot.c_str()) == 0) std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());
-            SDL_FreeSurface(s);
-        } else {
-            std::fprintf(stderr, "tamsk-play: no frame to save\n");
+        if (o.frames >= 0 && host.frame >= o.frames)
+            break;
+        const uint64_t wait = pacer.frameDone(SDL_GetPerformanceCounter());
+        if (wait > 0)
+            SDL_Delay(static_cast<Uint32>(wait * 1000 / SDL_GetPerformanceFrequency()));
+        // SDL_Delay sleeps whole milliseconds: the rest of the wait is spent here, so the
+        // deadline (not the rounding) sets the pace.
+        while (SDL_GetPerformanceCounter() < pacer.nextDeadline() &&
+               pacer.nextDeadline() - SDL_GetPerformanceCounter() < SDL_GetPerformanceFrequency() / 30) {
         }
     }
+
+    if (!o.screenshot.empty() && !shotTaken) {
+        if (o.shotFrame < 0) {
+            shotTaken = saveFrame(o.screenshot);
+            if (shotTaken)
+                std::printf("tamsk-play: wrote %s\n", o.screenshot.c_str());
+            else
+                std::fprintf(stderr, "tamsk-play: cannot write %s\n", o.screenshot.c_str());
+        } else if (!shotTaken) {
+            std::fprintf(stderr,
+                         "tamsk-play: frame %ld for %s was never reached (the run ended at frame %ld)\n",
+                         o.shotFrame, o.screenshot.c_str(), host.frame);
+        }
+        if (!shotTaken)
+            status = 1;
+    }
+    for (const desktop::TouchEvent& t : mapper.releaseAll())
+        sendTouch(t.phase, t.id, t.x, t.y);
     tamsk_shutdown();
-    if (g_logFile) std::fclose(g_logFile);
-    g_logFile = nullptr;
+
+    // Settings: written only when the player changed one during the run (or the file was damaged).
+    desktop::Settings toSave = settings;
+    if (o.sizeGiven && toSave.windowW == o.width && toSave.windowH == o.height) {
+        toSave.windowW = saved.windowW;
+        toSave.windowH = saved.windowH;
+    }
+    if (o.fullscreen >= 0 && toSave.fullscreen == (o.fullscreen == 1))
+        toSave.fullscreen = saved.fullscreen;
+    if (o.musicVolume >= 0 && toSave.musicVolume == o.musicVolume)
+        toSave.musicVolume = saved.musicVolume;
+    if (o.effectsVolume >= 0 && toSave.effectsVolume == o.effectsVolume)
+        toSave.effectsVolume = saved.effectsVolume;
+    if (toSave != saved || settingsDamaged) {
+        std::string error;
+        if (!settingsFile.save(toSave, &error))
+            std::fprintf(stderr, "tamsk-play: %s\n", error.c_str());
+    }
+
+    if (host.record && std::fclose(host.record) != 0) {
+        std::fprintf(stderr, "tamsk-play: cannot write %s\n", o.recordPath.c_str());
+        status = 1;
+    }
+    host.record = nullptr;
+    if (host.log)
+        std::fclose(host.log);
+    host.log = nullptr;
     audio.close();
-    if (screen) SDL_DestroyTexture(screen);
+    for (auto& p : pads)
+        SDL_GameControllerClose(p.second);
+    SDL_DestroyTexture(screen);
     SDL_DestroyRenderer(sdlRenderer);
     SDL_DestroyWindow(host.window);
     SDL_Quit();
-    return 0;
+    return status;
 }

@@ -1,4 +1,4 @@
-// PngFile.cpp: PNG encoding through libpng, into memory, then one file write.
+// PngFile.cpp: PNG encoding through libpng, into memory (PngWrite.cpp writes the file).
 #include "plat/PngFile.h"
 
 #include <csetjmp>
@@ -36,19 +36,6 @@ bool encodePng(int width, int height, const uint8_t* rgba, size_t stride, std::v
     for (int y = 0; y < height; ++y) png_write_row(png, rgba + static_cast<size_t>(y) * stride);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-bool writePng(const std::string& path, int width, int height, const uint8_t* rgba, size_t stride) {
-    std::vector<uint8_t> bytes;
-    if (!encodePng(width, height, rgba, stride, bytes)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::remove(path.c_str());
-        return false;
-    }
     return true;
 }
 

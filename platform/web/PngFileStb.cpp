@@ -1,5 +1,5 @@
-// PngFileStb.cpp: PNG encoding for the web build (no libpng there): stb_image_write into memory,
-// then one file write, behind the same calls as the native PngFile.
+// PngFileStb.cpp: PNG encoding for the web build (no libpng there): stb_image_write into memory
+// behind the same call as the native PngFile (PngWrite.cpp writes the file).
 #include "plat/PngFile.h"
 
 #include <cstdio>
@@ -32,19 +32,6 @@ bool encodePng(int width, int height, const uint8_t* rgba, size_t stride, std::v
     if (width <= 0 || height <= 0 || !rgba || stride < static_cast<size_t>(width) * 4) return false;
     if (!stbi_write_png_to_func(append, &out, width, height, 4, rgba, static_cast<int>(stride))) {
         out.clear();
-        return false;
-    }
-    return true;
-}
-
-bool writePng(const std::string& path, int width, int height, const uint8_t* rgba, size_t stride) {
-    std::vector<uint8_t> bytes;
-    if (!encodePng(width, height, rgba, stride, bytes)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok) {
-        std::remove(path.c_str());
         return false;
     }
     return true;

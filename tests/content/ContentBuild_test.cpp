@@ -80,7 +80,8 @@ TEST_F(BuiltResources, TheGamesFilesAreWhatTheBuildMakes) {
     for (std::string line; std::getline(lines, line);) listed.insert(line);
     std::set<std::string> built;
     for (const auto& [rel, bytes] : folderBytes(builtResDir()))
-        if (rel.rfind("music/", 0) != 0) built.insert(rel);
+        // The desktop's icons sit beside the game's files; the game never reads them.
+        if (rel.rfind("music/", 0) != 0 && rel.rfind("icons/", 0) != 0) built.insert(rel);
     EXPECT_EQ(listed, built);
     EXPECT_TRUE(listed.count("uiRes/cover.gifjpic"));
     EXPECT_TRUE(listed.count("GameRes/31.gamepoints"));

@@ -94,6 +94,7 @@ void runStages(Build& build) {
     buildUI(build);
     buildAnimations(build);
     buildPictures(build);
+    buildIcons(build);
     buildSounds(build);
     checkGameFiles(build);
     reportUnknownSources(build);

@@ -95,6 +95,7 @@ void buildAnimations(Build& build);
 void buildSounds(Build& build);
 // Pictures (PNG and JPEG) from pictures/*.json, drawn by the painter in tools/content/art.
 void buildPictures(Build& build);
+void buildIcons(Build& build);
 
 // Every file the game opens is made: a build lacking one is refused (the sounds are checked by
 // their own stage against the game's name table).

@@ -2,6 +2,8 @@
 // each with its name, so a person can review all the art at a glance.
 #include "tools/content/ContactSheet.h"
 
+#include "tools/content/art/Canvas.h"
+
 #include <cairo.h>
 #include <jpeglib.h>
 
@@ -102,7 +104,7 @@ void checker(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 void caption(cairo_t* cr, double x, double y, const std::string& text, double size) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    if (cairo_font_face_t* face = TamskArt::fontFace(TamskArt::Font::Sans)) cairo_set_font_face(cr, face);
     cairo_set_font_size(cr, size);
     cairo_set_source_rgb(cr, 0.95, 0.95, 0.9);
     cairo_move_to(cr, x, y);
@@ -147,7 +149,7 @@ void formWireframe(cairo_t* cr, const nlohmann::json& form, double x, double y) 
         cairo_stroke(cr);
         std::string label = std::to_string(i);
         if (drawn) label += " " + b["anim"].get<std::string>();
-        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        if (cairo_font_face_t* face = TamskArt::fontFace(TamskArt::Font::Sans)) cairo_set_font_face(cr, face);
         cairo_set_font_size(cr, 6);
         cairo_move_to(cr, l + 2, t + 7);
         cairo_show_text(cr, label.c_str());

@@ -828,6 +828,7 @@ std::string kindOfName(const std::string& fileName) {
         {".gifac", "animation"}, {".xy", "sprite positions"}, {".omd", "module sheet"}, {".umd", "module sheet"},
         {".gamemux", "map"},     {".gamepoints", "scene"},   {".gametxt1", "statements"}, {".gametxt2", "dialogue"},
         {".gifppic", "picture"}, {".gifjpic", "picture"},    {".mp3", "sound"},
+        {".png", "picture"}, // the desktop's icons
     };
     auto it = byName.find(fileName);
     if (it != byName.end()) return it->second;
@@ -843,7 +844,7 @@ std::string kindNames() {
     return "weapon.bin, armour.bin, level.bin, record.sav, 0.gameres (config), 2.gameres (base data), "
            "3.gameres (key maps), 4.gameres (scene strings), 5.gameres (UI layout), 7.gameres (choices), "
            "show.gameshowi, show.xy, N.gifac, N.xy, N.omd, N.umd, N.gamemux, N.gamepoints, N.gametxt1, "
-           "N.gametxt2, .gifppic/.gifjpic pictures and .mp3 sounds";
+           "N.gametxt2, .gifppic/.gifjpic/.png pictures and .mp3 sounds";
 }
 
 Result inspectFile(const std::string& path, const Options& options) {

@@ -27,7 +27,13 @@ TestHost* self(void* user) { return static_cast<TestHost*>(user); }
 TestHost::TestHost() : TestHost(Options{}) {}
 
 TestHost::TestHost(const Options& options) : options_(options) {
-    writable_ = makeTempDir("save");
+    if (options_.saveDir.empty()) {
+        writable_ = makeTempDir("save");
+    } else {
+        writable_ = options_.saveDir;
+        if (writable_.back() != '/') writable_ += '/';
+        ownsWritable_ = false;
+    }
     if (options_.resourceDir.empty()) {
         ownedResourceDir_ = makeTempDir("res");
         options_.resourceDir = ownedResourceDir_;
@@ -37,7 +43,7 @@ TestHost::TestHost(const Options& options) : options_(options) {
 TestHost::~TestHost() {
     shutdown();
     std::error_code ec;
-    if (!writable_.empty()) std::filesystem::remove_all(writable_, ec);
+    if (!writable_.empty() && ownsWritable_) std::filesystem::remove_all(writable_, ec);
     if (!ownedResourceDir_.empty()) std::filesystem::remove_all(ownedResourceDir_, ec);
 }
 

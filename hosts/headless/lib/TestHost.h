@@ -35,6 +35,7 @@ public:
         int width = 800;
         int height = 480;
         std::string resourceDir; // empty: an empty temporary folder
+        std::string saveDir;     // empty: a temporary folder, removed with the host; else kept
         int date = 20260301;     // pinned "today"
         bool echoLog = false;    // also print the library's log lines to stderr
     };
@@ -146,6 +147,7 @@ private:
 
     Options options_;
     std::string writable_;
+    bool ownsWritable_ = true;
     std::string ownedResourceDir_;
     std::map<std::string, int> methods_;
     std::vector<std::string> calls_;

@@ -36,6 +36,13 @@ const char* fontFile(Font f) {
     return "DejaVuSans.ttf";
 }
 
+uint32_t nextRand(uint32_t& s) {
+    s = s * 1664525u + 1013904223u;
+    return s >> 8;
+}
+
+} // namespace
+
 // Faces live for the whole run of the tool.
 cairo_font_face_t* fontFace(Font f) {
     static FT_Library library = nullptr;
@@ -56,13 +63,6 @@ cairo_font_face_t* fontFace(Font f) {
     faces[f] = out;
     return out;
 }
-
-uint32_t nextRand(uint32_t& s) {
-    s = s * 1664525u + 1013904223u;
-    return s >> 8;
-}
-
-} // namespace
 
 Colour mix(Colour a, Colour b, double t) {
     t = std::clamp(t, 0.0, 1.0);

@@ -11,6 +11,7 @@
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo_pattern cairo_pattern_t;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace TamskArt {
 
@@ -38,6 +39,10 @@ struct Paint {
 
 enum class Align { Left, Center, Right };
 enum class Font { Sans, SansBold, Condensed, CondensedBold, Serif, SerifBold, Mono, MonoBold };
+
+// The face of a font, loaded from the installed DejaVu files once per run (null if missing);
+// the tool never asks fontconfig, so no system font setting changes a picture.
+cairo_font_face_t* fontFace(Font f);
 
 struct TextStyle {
     Font font = Font::SansBold;

@@ -1,0 +1,127 @@
+// DesktopHost_test.cpp: tamsk-play in a virtual display (Xvfb) with SDL's dummy audio, played
+// through SDL's own event queue: keys alone lead from the main menu into a level and raise the
+// scope; the mouse lowers it and raises it again at the pointer. What the window shows is then
+// compared with the headless runner's frame for the touches the host delivered. A black frame or
+// a non-zero exit fails.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "hosts/common/PngFile.h"
+#include "tests/content/ContentTool.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using tamsk_test::runCommand;
+using tamsk_test::shellQuote;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
+    const std::string play = std::string(TAMSK_BINARY_DIR) + "/hosts/desktop/tamsk-play";
+    if (!std::filesystem::exists(play))
+        GTEST_SKIP() << "tamsk-play is not built (no SDL2)";
+    if (runCommand("command -v xvfb-run >/dev/null").status != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    tamsk_test::TempDir dir;
+
+    std::ofstream events(dir.file("events.txt"));
+    events << "# Enter presses whatever default button each screen has, until the level runs.\n";
+    for (int f = 380; f < 760; f += 4)
+        events << f << " key Return\n";
+    events << "800 key Z\n"                                    // the scope up (no pointer yet: at the middle)
+              "810 key D down\n830 key D up\n"                 // steer right
+              "840 key Space\n"                                // one shot
+              "850 key Up down\n858 key Up up\n"               // steer up (an arrow key)
+              "860 padaxis leftx 32767\n864 padaxis leftx 0\n" // a gamepad's stick steers too
+              "866 pad a down\n868 pad a up\n"                 // and its A fires
+              "870 mouse move 260 200\n880 click 260 200 right\n" // scope down
+              "900 click 300 180\n"                               // scope up again where the mouse is
+              "905 focus 0\n915 focus 1\n"                        // away and back: the game pauses meanwhile
+              "920 key F12\n"                                     // a screenshot into the pictures folder
+              "922 key -\n"; // music a step quieter, kept in the settings
+    events.close();
+    // The window is compared at frame 903: later the host's own notices (screenshot, volume) show.
+    // A damaged settings file from an earlier run, and a pictures folder named the XDG way.
+    std::filesystem::create_directories(dir.file("config/tamsk"));
+    std::ofstream(dir.file("config/tamsk/settings.ini")) << "music_volume = loud\n";
+    std::ofstream(dir.file("config/user-dirs.dirs"))
+        << "XDG_PICTURES_DIR=\"" << dir.file("pictures") << "\"\n";
+
+    // Leak checks stay with the in-process tests: the display and D-Bus libraries SDL loads keep
+    // allocations to the end, and the unloaded GL driver's frames cannot be told from ours.
+    const std::string env = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                            shellQuote(dir.file("config")) +
+                            " XDG_DATA_HOME=" + shellQuote(dir.file("data")) + " ";
+    auto desk =
+        runCommand(env + "xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(play) +
+                   " --size 800x480 --date 20260301 --frames 940 --events " +
+                   shellQuote(dir.file("events.txt")) + " --record " + shellQuote(dir.file("rec.txt")) +
+                   " --screenshot 903:" + shellQuote(dir.file("window.png")));
+    ASSERT_EQ(desk.status, 0) << desk.output;
+    EXPECT_NE(desk.output.find("settings.ini: line 1"), std::string::npos)
+        << "the damaged file was not reported";
+    EXPECT_TRUE(std::filesystem::exists(dir.file("config/tamsk/settings.ini.bad")));
+    const std::string settings = slurp(dir.file("config/tamsk/settings.ini"));
+    EXPECT_NE(settings.find("music_volume = 95"), std::string::npos) << settings;
+    bool shot = false;
+    for (const auto& e : std::filesystem::directory_iterator(dir.file("pictures")))
+        shot |= e.path().filename().string().rfind("tamsk-", 0) == 0 && e.path().extension() == ".png";
+    EXPECT_TRUE(shot) << "F12 saved no screenshot";
+
+    // The screens passed, as the host logged them from the controls query.
+    const std::string log = slurp(dir.file("data/tamsk/tamsk-play.log"));
+    EXPECT_NE(log.find("tamsk-play: screen 3, default button"), std::string::npos)
+        << "the main menu's button";
+    for (const char* screen : {"screen 4, default button", "screen 5, default button",
+                               "screen 6, default button", "screen 7, level, scoped"})
+        EXPECT_NE(log.find(std::string("tamsk-play: ") + screen), std::string::npos) << screen;
+
+    const std::string rec = slurp(dir.file("rec.txt"));
+    EXPECT_NE(rec.find("# tamsk-play recording: --frames 940 --size 800x480 --date 20260301 --no-more-games"),
+              std::string::npos)
+        << rec;
+    EXPECT_NE(rec.find("840 down 12 "), std::string::npos) << "Space did not hold the trigger:\n" << rec;
+    EXPECT_NE(rec.find("810 down 11 "), std::string::npos) << "D did not take the stick:\n" << rec;
+    EXPECT_NE(rec.find("860 down 11 "), std::string::npos) << "the pad's stick did not steer:\n" << rec;
+    EXPECT_NE(rec.find("866 down 12 "), std::string::npos) << "the pad's A did not fire:\n" << rec;
+    EXPECT_NE(rec.find("900 down 0 300 180"), std::string::npos) << "the click was no finger:\n" << rec;
+    EXPECT_NE(rec.find("905 background\n"), std::string::npos) << "losing focus did not pause:\n" << rec;
+    EXPECT_NE(rec.find("915 foreground\n"), std::string::npos) << rec;
+
+    auto head = runCommand(shellQuote(std::string(TAMSK_BINARY_DIR) + "/hosts/headless/tamsk-run") +
+                           " --quiet --frames 940 --date 20260301 --no-more-games --script " +
+                           shellQuote(dir.file("rec.txt")) +
+                           " --screenshot 903:" + shellQuote(dir.file("headless.png")));
+    ASSERT_EQ(head.status, 0) << head.output;
+
+    int w = 0, h = 0, hw = 0, hh = 0;
+    std::vector<uint8_t> window, headless;
+    ASSERT_TRUE(hostcommon::readPng(dir.file("window.png"), w, h, window));
+    ASSERT_TRUE(hostcommon::readPng(dir.file("headless.png"), hw, hh, headless));
+    ASSERT_EQ(w, hw);
+    ASSERT_EQ(h, hh);
+    long long sum = 0, brightness = 0, off = 0;
+    for (size_t i = 0; i < window.size(); i += 4)
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(window[i + c] - headless[i + c]);
+            sum += d;
+            off += d > 8;
+            brightness += window[i + c];
+        }
+    const double pixels = static_cast<double>(w) * h;
+    EXPECT_GT(brightness / (pixels * 3), 20.0) << "the window showed a black frame";
+    EXPECT_LT(sum / (pixels * 3), 1.0) << "mean difference per channel";
+    EXPECT_LT(off / (pixels * 3), 0.005) << "share of channels off by more than 8";
+}
+
+} // namespace

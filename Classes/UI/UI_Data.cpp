@@ -8,6 +8,7 @@
 #include "Classes/Tools/G_File.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Tools.h"
+#include "plat/FileUtils.h"
 
 namespace Tamsk {
 namespace {
@@ -199,7 +200,22 @@ void UI_Data::LoadUIAnimData() {
 
     mlgCount_ = static_cast<int16_t>(sheets);
     mlgs_.assign(static_cast<size_t>(sheets), nullptr);
-    for (int i = 0; i < sheets; ++i) loadUIAnimMlg(i);
+    // A damaged count can claim thousands of sheets: the first missing one reports itself, the
+    // rest are counted in one line.
+    int missing = 0;
+    int firstMissing = -1;
+    for (int i = 0; i < sheets; ++i) {
+        char* sheetPath = G_Tools::makeStr("%s%d%s", RES_DIR, i, ".umd");
+        const bool present = plat::FileUtils::instance().fileExists(sheetPath);
+        delete[] sheetPath;
+        if (present || missing == 0) loadUIAnimMlg(i);
+        if (present) continue;
+        if (missing++ == 0) firstMissing = i;
+    }
+    if (missing > 1)
+        G_LOG("[UI_Data::loadUIAnimMlg] %d more of the %d UI sheets are missing after %s%d.umd; their blocks "
+              "draw nothing",
+              missing - 1, sheets, RES_DIR, firstMissing);
 }
 
 void UI_Data::loadUIAnimMlg(int i) {

@@ -1,0 +1,34 @@
+// FuzzPlay.h: an animation played through every action (and one beyond), mirrored and not, with
+// its boxes, key frames, mech records and frame rectangles taken, as the game's actors and UI do.
+#pragma once
+#include "Classes/Ctrl/AnimPlayer.h"
+#include "Classes/Ctrl/Animation.h"
+#include "Classes/Data/AnimData.h"
+#include "Classes/Tools/G_Rect.h"
+
+namespace tamsk_fuzz {
+
+inline void play(Tamsk::Animation* anim) {
+    Tamsk::AnimData* data = anim->getAnimationData();
+    const int actions = data ? data->actionCount : 0;
+    for (int action = -1; action <= actions && action < 40; ++action) {
+        Tamsk::AnimPlayer p(anim, action, (action & 1) != 0);
+        p.setAnimPlayerFlag(action & (Tamsk::APF_REVERSE | Tamsk::APF_STOP_AT_END));
+        p.resetAction(action);
+        for (int tick = 0; tick < 12; ++tick) {
+            p.drawAction(100, 100, (tick & 1) != 0, nullptr);
+            Tamsk::G_Rect box;
+            p.saveColBox(&box);
+            p.saveAttBox(&box);
+            (void)p.isKeyFrame();
+            (void)p.getKeyFrameMoveDis();
+        }
+        signed char mech[4];
+        p.getMechInfo(mech, -1);
+        p.setHoldAction(300, action);
+        p.updateActionSquenceController();
+        p.drawFrame(0, 0, true, nullptr);
+    }
+}
+
+} // namespace tamsk_fuzz

@@ -23,7 +23,13 @@ TestHost* self(void* user) { return static_cast<TestHost*>(user); }
 TestHost::TestHost() : TestHost(Options{}) {}
 
 TestHost::TestHost(const Options& options) : options_(options) {
-    writable_ = makeTempDir("save");
+    if (options_.writableDir.empty()) {
+        writable_ = makeTempDir("save");
+        ownsWritable_ = true;
+    } else {
+        writable_ = options_.writableDir;
+        if (writable_.back() != '/') writable_ += '/';
+    }
     if (options_.resourceDir.empty()) {
         ownedResourceDir_ = makeTempDir("res");
         options_.resourceDir = ownedResourceDir_;
@@ -33,7 +39,7 @@ TestHost::TestHost(const Options& options) : options_(options) {
 TestHost::~TestHost() {
     shutdown();
     std::error_code ec;
-    if (!writable_.empty()) std::filesystem::remove_all(writable_, ec);
+    if (ownsWritable_ && !writable_.empty()) std::filesystem::remove_all(writable_, ec);
     if (!ownedResourceDir_.empty()) std::filesystem::remove_all(ownedResourceDir_, ec);
 }
 

@@ -34,6 +34,7 @@ public:
         int width = 800;
         int height = 480;
         std::string resourceDir; // empty: an empty temporary folder
+        std::string writableDir; // empty: a temporary folder, removed with the host
         int date = 20260301;     // pinned "today"
         bool echoLog = false;    // also print the library's log lines to stderr
     };
@@ -112,6 +113,7 @@ private:
     Options options_;
     std::string writable_;
     std::string ownedResourceDir_;
+    bool ownsWritable_ = false;
     std::map<std::string, int> methods_;
     std::vector<std::string> calls_;
     std::vector<std::string> log_;

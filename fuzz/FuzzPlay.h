@@ -4,9 +4,18 @@
 #include "Classes/Ctrl/AnimPlayer.h"
 #include "Classes/Ctrl/Animation.h"
 #include "Classes/Data/AnimData.h"
+#include "Classes/Data/G_AnimMLG.h"
 #include "Classes/Tools/G_Rect.h"
 
 namespace tamsk_fuzz {
+
+// Empties the sheets' quad batches, as the end of a game frame does: left to grow over a whole
+// input they would be copied again and again.
+inline void endFrame() {
+    Tamsk::G_AnimMLG** sheets = Tamsk::Animation::getAniMLGs();
+    for (int i = 0; sheets && i < Tamsk::Animation::getAniMLGCount(); ++i)
+        if (sheets[i]) sheets[i]->removeAtlas();
+}
 
 inline void play(Tamsk::Animation* anim) {
     Tamsk::AnimData* data = anim->getAnimationData();
@@ -22,12 +31,14 @@ inline void play(Tamsk::Animation* anim) {
             p.saveAttBox(&box);
             (void)p.isKeyFrame();
             (void)p.getKeyFrameMoveDis();
+            endFrame();
         }
         signed char mech[4];
         p.getMechInfo(mech, -1);
         p.setHoldAction(300, action);
         p.updateActionSquenceController();
         p.drawFrame(0, 0, true, nullptr);
+        endFrame();
     }
 }
 

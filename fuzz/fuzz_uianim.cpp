@@ -26,13 +26,14 @@ void putSheets() {
 }
 } // namespace
 
-// Input: "show.gameshowi" and "show.xy" (see tamsk_fuzz::split).
+// Input: "show.xy" and "show.gameshowi" (see tamsk_fuzz::split); the positions go first so that an
+// input cut to the fuzzer's length limit keeps them and the first animations.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = (putSheets(), true);
     (void)ready;
     const std::vector<tamsk_fuzz::Part> parts = tamsk_fuzz::split(data, size, 2);
-    tamsk_fuzz::putFile("show.gameshowi", parts[0].data, parts[0].size);
-    tamsk_fuzz::putFile("show.xy", parts[1].data, parts[1].size);
+    tamsk_fuzz::putFile("show.xy", parts[0].data, parts[0].size);
+    tamsk_fuzz::putFile("show.gameshowi", parts[1].data, parts[1].size);
 
     Tamsk::UI_Data::purgeShared();
     Tamsk::UI_Data* ui = Tamsk::UI_Data::getShared();

@@ -1,6 +1,8 @@
 // UI_Data.cpp: reading the UI layout, the UI animations and sheets, and centring the layout.
 #include "Classes/UI/UI_Data.h"
 
+#include <cstdio>
+
 #include "Classes/Ctrl/Animation.h"
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Data/AnimData.h"
@@ -201,14 +203,21 @@ void UI_Data::LoadUIAnimData() {
     mlgCount_ = static_cast<int16_t>(sheets);
     mlgs_.assign(static_cast<size_t>(sheets), nullptr);
     // A damaged count can claim thousands of sheets: the first missing one reports itself, the
-    // rest are counted in one line.
+    // rest are counted in one line. Sheets are numbered without gaps, so after a long run of
+    // missing ones the rest are not looked for.
+    const int kGiveUpAfter = 256;
     int missing = 0;
     int firstMissing = -1;
+    int missingInARow = 0;
     for (int i = 0; i < sheets; ++i) {
-        char* sheetPath = G_Tools::makeStr("%s%d%s", RES_DIR, i, ".umd");
-        const bool present = plat::FileUtils::instance().fileExists(sheetPath);
-        delete[] sheetPath;
+        bool present = false;
+        if (missingInARow < kGiveUpAfter) {
+            char sheetPath[64];
+            std::snprintf(sheetPath, sizeof sheetPath, "%s%d%s", RES_DIR, i, ".umd");
+            present = plat::FileUtils::instance().fileExists(sheetPath);
+        }
         if (present || missing == 0) loadUIAnimMlg(i);
+        missingInARow = present ? 0 : missingInARow + 1;
         if (present) continue;
         if (missing++ == 0) firstMissing = i;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Data/AnimData.h"
 #include "Classes/Data/G_AnimMLG.h"
 #include "Classes/UI/UI_Data.h"
 #include "plat/FileUtils.h"
@@ -65,6 +66,20 @@ TEST_F(DamagedLogOnce, ASheetClaimingMoreModulesThanItHoldsKeepsTheWholeOnesQuie
         EXPECT_LE(log.lines().size(), 6u) << c.what << ": " << log.lines().size() << " lines";
     }
     EXPECT_EQ(log.count("negative size"), 1);
+}
+
+TEST_F(DamagedLogOnce, AnAnimationClaimingHugeListsKeepsNoMoreThanItsBytesCouldHold) {
+    // Every count says 32767; the file has 14 bytes.
+    put("GameRes/a.gifac", {0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF, 0x7F, 0xFF});
+    Tamsk::AnimData* d = Tamsk::AnimData::loadData("GameRes/a.gifac");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->wasTruncated());
+    EXPECT_LE(d->sheetCount, 14);
+    EXPECT_EQ(d->sheetIds.size(), static_cast<size_t>(d->sheetCount));
+    EXPECT_LE(d->placementCount, 14);
+    EXPECT_EQ(d->placeDx.size(), static_cast<size_t>(d->placementCount));
+    EXPECT_EQ(log.count("is cut short"), 1);
+    delete d;
 }
 
 TEST_F(DamagedLogOnce, AUiBundleClaimingThousandsOfSheetsReportsTheMissingOnesTogether) {

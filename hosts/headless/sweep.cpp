@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
             host.shutdown();
             return 0;
         };
-        job.done = [=, &t, &before](const probe::Outcome& o) {
+        job.done = [=, &t, &before, &cases](const probe::Outcome& o) {
             ++t.runs;
             t.peakKb = std::max(t.peakKb, o.maxRssKb);
             std::vector<std::string> faults;
@@ -197,6 +197,12 @@ int main(int argc, char** argv) {
             }
             std::error_code e;
             fs::remove_all(dir, e);
+            if (t.runs % 100 == 0) {
+                std::printf("tamsk-sweep: %d of %zu runs, %d crashes, %d sanitizer reports, %d hangs, %d records "
+                            "that lost progress so far\n",
+                            t.runs, cases.size(), t.crashes, t.sanitizer, t.hangs, t.recordsLost);
+                std::fflush(stdout);
+            }
         };
         jobs.push_back(job);
     }

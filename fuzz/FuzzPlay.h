@@ -17,14 +17,14 @@ inline void endFrame() {
         if (sheets[i]) sheets[i]->removeAtlas();
 }
 
-inline void play(Tamsk::Animation* anim) {
+inline void play(Tamsk::Animation* anim, int ticks = 12) {
     Tamsk::AnimData* data = anim->getAnimationData();
     const int actions = data ? data->actionCount : 0;
     for (int action = -1; action <= actions && action < 40; ++action) {
         Tamsk::AnimPlayer p(anim, action, (action & 1) != 0);
         p.setAnimPlayerFlag(action & (Tamsk::APF_REVERSE | Tamsk::APF_STOP_AT_END));
         p.resetAction(action);
-        for (int tick = 0; tick < 12; ++tick) {
+        for (int tick = 0; tick < ticks; ++tick) {
             p.drawAction(100, 100, (tick & 1) != 0, nullptr);
             Tamsk::G_Rect box;
             p.saveColBox(&box);

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tamsk::UI_Data::purgeShared();
     Tamsk::UI_Data* ui = Tamsk::UI_Data::getShared();
     Tamsk::Animation::setAniMLGs(ui->getMlgs(), ui->getMlgCnt());
-    for (int i = 0; i < ui->getAnimCnt() && i < 64; ++i)
-        tamsk_fuzz::play(ui->getAnim(i));
+    // Fewer ticks than the animation target plays: a bundle holds many animations.
+    for (int i = 0; i < ui->getAnimCnt() && i < 32; ++i) tamsk_fuzz::play(ui->getAnim(i), 4);
     Tamsk::Animation::setAniMLGs(nullptr, 0);
     Tamsk::UI_Data::purgeShared();
     return 0;

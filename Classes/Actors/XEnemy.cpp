@@ -131,7 +131,11 @@ void XEnemy::fireAtHero() {
 void XEnemy::doDie() {
     if (!checkPlayerFlag(APF_ACTION_END)) return;
     G_HeroData* hero = G_HeroData::getShared();
-    if (hero) ++hero->kills;
+    if (hero) {
+        ++hero->kills;
+        // The level's head shots count with the kill they belong to, never ahead of it.
+        if (m_headShot) ++hero->headShots;
+    }
     if (C_ObjMgr* mgr = C_ObjMgr::getLevelMgr()) mgr->addTrickleTimer(C_ObjMgr::TRICKLE_TICKS);
     retire();
     if (hero) hero->lastDeadEnemy = getActorId();
@@ -157,7 +161,6 @@ void XEnemy::doHurt(int kind, int amount) {
         playEffect(MUSIC_EF_HEADSHOOT);
         health = 0;
         if (hero) {
-            ++hero->headShots;
             hero->addAchieveStatistics(2, 1);
             hero->addDailyStatistics(4, 1);
             hero->headShotBanner = 20;

@@ -93,6 +93,7 @@ void C_ObjMgr::initActor(G_SceneData* scene, const G_ConfigData* config) {
 void C_ObjMgr::updateContainer() {
     logicList_.clear();
     paintList_.clear();
+    paintOrdered_ = false;
     for (size_t i = 0; i < objList_.size(); ++i) {
         const XObject* obj = objList_[i].obj.get();
         if (!obj || obj->checkFlag(OBJ_DORMANT)) continue;
@@ -102,6 +103,7 @@ void C_ObjMgr::updateContainer() {
 }
 
 void C_ObjMgr::sort_paintList() {
+    paintOrdered_ = false;
     const size_t n = paintList_.size();
     if (n < 2) return;
     // Equal depths are swapped as well, so actors of one depth change places on every sort.
@@ -127,7 +129,10 @@ void C_ObjMgr::Logic() {
 
 void C_ObjMgr::Paint() {
     if (paintList_.empty()) return;
-    sort_paintList();
+    // The sort swaps equal depths, so a list no tick has touched since the last paint (play
+    // frozen under a popup, or the level over) is drawn as it is, or equal actors would flicker.
+    if (!paintOrdered_) sort_paintList();
+    paintOrdered_ = true;
     C_AnimMgr* anims = C_AnimMgr::getLevelMgr();
     if (anims) anims->removeCurAtlas();
     for (const PaintEntry& e : paintList_)
@@ -138,6 +143,7 @@ void C_ObjMgr::Paint() {
 void C_ObjMgr::releaseContainer() {
     logicList_.clear();
     paintList_.clear();
+    paintOrdered_ = false;
     objList_.clear();
 }
 
@@ -231,6 +237,7 @@ void C_ObjMgr::add_2_logicList(int index) {
 void C_ObjMgr::add_2_paintList(int index, int depth) {
     G_ASSERT(index >= 0 && index < getObjCount(), "listID 超出对象列表范围");
     paintList_.push_back(PaintEntry{index, depth});
+    paintOrdered_ = false;
 }
 
 XObject* C_ObjMgr::getObject(int actorId) const {

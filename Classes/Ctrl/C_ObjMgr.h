@@ -90,6 +90,8 @@ private:
     std::vector<ObjEntry> objList_;
     std::vector<int> logicList_;
     std::vector<PaintEntry> paintList_;
+    // The paint list is in the order the last Paint drew it: nothing rebuilt or sorted it since.
+    bool paintOrdered_ = false;
     int highestActorId_ = 0;
 };
 

@@ -65,6 +65,9 @@ void G_Game::touchesMoved(plat::TouchSet* touches, plat::Event* event) {
 void G_Game::touchesEnded(plat::TouchSet* touches, plat::Event* event) {
     if (m_stateMgr) m_stateMgr->touchesEnded(touches, event);
 }
+void G_Game::touchesCancelled(plat::TouchSet* touches, plat::Event* event) {
+    if (m_stateMgr) m_stateMgr->touchesCancelled(touches, event);
+}
 void G_Game::keyBackClicked() {
     if (m_stateMgr) m_stateMgr->keyBackClicked();
 }

@@ -19,6 +19,7 @@ public:
     void touchesBegan(plat::TouchSet* touches, plat::Event* event) override;
     void touchesMoved(plat::TouchSet* touches, plat::Event* event) override;
     void touchesEnded(plat::TouchSet* touches, plat::Event* event) override;
+    void touchesCancelled(plat::TouchSet* touches, plat::Event* event) override;
     void keyBackClicked() override;
     void keyMenuClicked() override;
 

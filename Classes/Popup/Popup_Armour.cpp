@@ -148,12 +148,19 @@ void Popup_Armour::doBuyArmour(int armour) {
     G_HeroData* hero = G_HeroData::getShared();
     if (armour < 0 || armour >= hero->getArmourNum() || static_cast<size_t>(armour) >= hero->armourOwned.size())
         return;
+    // Equipping and buying are saved at once: quitting the game must not undo them.
     if (ownedArmour(armour)) {
-        if (hero->curArmour != armour) hero->curArmour = armour;
+        if (hero->curArmour != armour) {
+            hero->curArmour = armour;
+            hero->saveRecord();
+        }
         return;
     }
-    // Not equipped and not saved here: the next save of the record writes the purchase.
-    if (hero->addMoney(-hero->getArmourData(armour, kColPrice))) hero->armourOwned[static_cast<size_t>(armour)] = true;
+    // Bought, not equipped; its durability stays what it is (full for one never owned).
+    if (hero->addMoney(-hero->getArmourData(armour, kColPrice))) {
+        hero->armourOwned[static_cast<size_t>(armour)] = true;
+        hero->saveRecord();
+    }
 }
 
 } // namespace Tamsk

@@ -1,6 +1,7 @@
-// Popup_Pass.cpp: the level-passed window's transition, figures and buttons.
+// Popup_Pass.cpp: the level-passed window's transition, figures, stars and buttons.
 #include "Classes/Popup/Popup_Pass.h"
 
+#include "Classes/Ctrl/AnimPlayer.h"
 #include "Classes/Ctrl/SDK_Bridge.h"
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/Tools/G_ImageNum.h"
@@ -52,7 +53,19 @@ void Popup_Pass::draw() {
     // An unknown level has no reward to show (and must not trip the table's check every frame).
     const int level = hero->curLevel;
     drawNumberInBlock(FORM, 4, level >= 0 && level < hero->getLevelNum() ? hero->getLevelData(level, 4) : 0);
-    for (int b = 5; b <= 7; ++b) ui->drawBlock(FORM, b, true);
+    for (int i = 0; i < STAR_COUNT; ++i) {
+        const int b = FIRST_STAR_BLOCK + i;
+        if (i < stars) {
+            ui->drawBlockHold(FORM, b, -1); // lets go of a hold left by an earlier, poorer pass
+            continue;
+        }
+        UI_Block* block = ui->getBlock(FORM, b);
+        AnimPlayer* player = block ? block->getPlayer() : nullptr;
+        if (!player) continue;
+        player->setTransparent(true, UNLIT_STAR_COLOUR);
+        ui->drawBlockHold(FORM, b, 0);
+        player->setTransparent(false, 0);
+    }
     ui->drawBlockHold(FORM, kButtonBlocks[0], pressed == 0 ? 1 : 0);
     ui->drawBlockHold(FORM, kButtonBlocks[1], pressed == 1 ? 1 : 0);
 }

@@ -151,6 +151,7 @@ bool Popup_Repair::doTouchEnded(const plat::Touch* touch) {
         G_HeroData* hero = G_HeroData::getShared();
         const int result = repairKind == REPAIR_ARMOUR ? hero->repairCurArmour() : hero->repairCurWeapon();
         if (result == 0) {
+            hero->saveRecord(); // paid for: kept even if the game is quit now
             G_Music::getShared()->playMusic_EF(MUSIC_EF_REPAIR, false);
             setPopupState(POPUP_CLOSING);
         }

@@ -292,7 +292,10 @@ void Popup_Weapon::doBuyWeapon(int weapon) {
     G_HeroData* hero = G_HeroData::getShared();
     if (!validWeapon(weapon)) return;
     if (ownedWeapon(weapon)) {
-        if (hero->curWeapon != weapon) hero->curWeapon = weapon;
+        if (hero->curWeapon != weapon) {
+            hero->curWeapon = weapon;
+            hero->saveRecord(); // quitting the game must not undo the choice
+        }
         return;
     }
     // Buying does not equip; the record is saved by getWeapon.

@@ -144,14 +144,16 @@ void C_GameStateMgr::routeTouches(plat::TouchSet* touches, plat::Event* event, R
         case Route::Began: state->doTouchesBegan(touches, event); break;
         case Route::Moved: state->doTouchesMoved(touches, event); break;
         case Route::Ended: state->doTouchesEnded(touches, event); break;
+        case Route::Cancelled: state->doTouchesCancelled(touches, event); break;
         }
         return;
     }
-    if (!first) return;
+    if (!first || route == Route::Cancelled) return;
     switch (route) {
     case Route::Began: state->doTouchBegan(first, event); break;
     case Route::Moved: state->doTouchMoved(first, event); break;
     case Route::Ended: state->doTouchEnded(first, event); break;
+    case Route::Cancelled: break;
     }
 }
 
@@ -163,6 +165,9 @@ void C_GameStateMgr::touchesMoved(plat::TouchSet* touches, plat::Event* event) {
 }
 void C_GameStateMgr::touchesEnded(plat::TouchSet* touches, plat::Event* event) {
     routeTouches(touches, event, Route::Ended);
+}
+void C_GameStateMgr::touchesCancelled(plat::TouchSet* touches, plat::Event* event) {
+    routeTouches(touches, event, Route::Cancelled);
 }
 
 void C_GameStateMgr::keyBackClicked() {

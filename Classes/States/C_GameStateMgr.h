@@ -41,12 +41,13 @@ public:
     void touchesBegan(plat::TouchSet* touches, plat::Event* event) override;
     void touchesMoved(plat::TouchSet* touches, plat::Event* event) override;
     void touchesEnded(plat::TouchSet* touches, plat::Event* event) override;
+    void touchesCancelled(plat::TouchSet* touches, plat::Event* event) override;
     void keyBackClicked() override;
     void keyMenuClicked() override;
 
 private:
     C_GameStateMgr() = default;
-    enum class Route { Began, Moved, Ended };
+    enum class Route { Began, Moved, Ended, Cancelled };
     void routeTouches(plat::TouchSet* touches, plat::Event* event, Route route);
 
     static C_GameStateMgr* s_shared;

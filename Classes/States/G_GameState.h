@@ -37,6 +37,8 @@ public:
     virtual bool doTouchesBegan(plat::TouchSet* touches, plat::Event* event) { (void)touches; (void)event; return true; }
     virtual bool doTouchesMoved(plat::TouchSet* touches, plat::Event* event) { (void)touches; (void)event; return true; }
     virtual bool doTouchesEnded(plat::TouchSet* touches, plat::Event* event) { (void)touches; (void)event; return true; }
+    // Fingers the system took away; multi-touch states only (a state holding fingers lets go).
+    virtual bool doTouchesCancelled(plat::TouchSet* touches, plat::Event* event) { (void)touches; (void)event; return true; }
     virtual bool doTouchBegan(plat::Touch* touch, plat::Event* event) { (void)touch; (void)event; return true; }
     virtual bool doTouchMoved(plat::Touch* touch, plat::Event* event) { (void)touch; (void)event; return true; }
     virtual bool doTouchEnded(plat::Touch* touch, plat::Event* event) { (void)touch; (void)event; return true; }

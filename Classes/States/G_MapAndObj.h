@@ -17,6 +17,10 @@ public:
     static constexpr float MAP_H = 600.0f;
     static constexpr float SCOPE_ZOOM = 2.5f;
     static constexpr int CROSSHAIRS = 5;
+    // The aim stays this far inside the unscoped screen's edges.
+    static constexpr float AIM_MARGIN = 50.0f;
+    // The scope overlay's colour outside its window (opaque), for the strips it leaves bare.
+    static constexpr int MASK_COLOUR = 0x00050605;
 
     // Challenge scenes show their level's map picture.
     explicit G_MapAndObj(int sceneIndex);
@@ -39,6 +43,10 @@ public:
     bool isMagnifier() const { return scopeOn; }
     float getTargetX() const { return targetX; }
     float getTargetY() const { return targetY; }
+    // How far the scope's window and crosshair sat off the screen centre in the last paint
+    // (non-zero only where the view met a map edge), in screen pixels.
+    int getScopeOffsetX() const { return scopeDX; }
+    int getScopeOffsetY() const { return scopeDY; }
     void setLinks(G_PlayLinks* links) { links_ = links; }
 
 private:
@@ -48,6 +56,8 @@ private:
     bool scopeOn = false;
     float targetX = 400.0f;
     float targetY = 240.0f;
+    int scopeDX = 0;
+    int scopeDY = 0;
     G_PlayLinks* links_ = nullptr;
 };
 

@@ -143,6 +143,10 @@ int G_PlayLinks::getPopupChoice(int id) {
     return -1;
 }
 
+void G_PlayLinks::setPassStars(int stars) {
+    if (owned_->pass) owned_->pass->setStars(stars);
+}
+
 void G_PlayLinks::openOverPopup() {
     if (owned_->over) owned_->over->setPopup(true);
 }

@@ -51,6 +51,8 @@ public:
     virtual void setPopupState(int popup, int state);
     // The pass and challenge-result popups' released button, -1 none.
     virtual int getPopupChoice(int popup);
+    // The stars the pass popup shows for the pass just scored.
+    virtual void setPassStars(int stars);
     virtual void openOverPopup();
     virtual void setRepair(int kind);
     virtual void setHelp(bool open);

@@ -167,12 +167,16 @@ bool ST_Running::logicState() {
                          G_PlayLinks::POPUP_PASS2, G_PlayLinks::POPUP_OVER,  G_PlayLinks::POPUP_PAUSE,
                          G_PlayLinks::POPUP_REPAIR};
     for (int p : order) open = links_->updatePopup(p) || open;
-    if (open) return true;
+    if (open) {
+        // The popup takes every touch from now on, so no finger of the play can be lifted for it.
+        releasePlayTouches();
+        return true;
+    }
 
     if (passPending) {
+        // Scored in the frame it was decided; this only shows it.
         passPending = false;
         levelEnded = true;
-        updateLevelPass();
         links_->setPopupState(G_PlayLinks::POPUP_PASS, 1);
         play(MUSIC_EF_VICTORY);
         return true;
@@ -255,11 +259,7 @@ void ST_Running::checkLevelPassed() {
     if (levelEnded) return;
     G_HeroData* h = hero();
     if (h->challengeMode) {
-        if (h->heroHp <= 0) {
-            levelEnded = true;
-            updateLevelPass2();
-            links_->setPopupState(G_PlayLinks::POPUP_PASS2, 1);
-        }
+        if (h->heroHp <= 0) endChallengeRun();
         return;
     }
     const int limit = levelValue(L_TIME);
@@ -270,28 +270,61 @@ void ST_Running::checkLevelPassed() {
             if (s >= 1 && s <= 10) play(MUSIC_EF_COUNTDOWN1 + s - 1);
         }
         if (remaining <= 0 && !heroDead) {
-            heroDead = deathPending = true;
-            SDK_Bridge::sdk_openAD(AD_SLOT_LEVEL_END);
+            heroDied();
             return;
         }
     }
     if (h->heroHp <= 0 && !heroDead) {
-        heroDead = deathPending = true;
-        SDK_Bridge::sdk_openAD(AD_SLOT_LEVEL_END);
+        heroDied();
         return;
     }
     // A level missing from the table has no target to reach.
     if (levelKnown() && h->kills >= levelValue(L_KILLS)) {
         links_->setDlgId(7);
         passPending = true;
+        // Scored and saved now: a pause or a back key before the popup opens must not lose it.
+        levelEnded = true;
+        updateLevelPass();
+    }
+}
+
+void ST_Running::heroDied() {
+    heroDead = deathPending = true;
+    SDK_Bridge::sdk_openAD(AD_SLOT_LEVEL_END);
+    // A failed level scores nothing, but what was spent and counted in it is kept.
+    hero()->saveRecord();
+}
+
+void ST_Running::endChallengeRun() {
+    // Health out, a hostage shot and quitting all end the run here, and only once.
+    if (levelEnded) return;
+    levelEnded = true;
+    releasePlayTouches();
+    updateLevelPass2();
+    links_->setPopupState(G_PlayLinks::POPUP_PASS2, 1);
+}
+
+void ST_Running::releasePlayTouches() {
+    moveTouchId = fireTouchId = buttonTouchId = buttonIndex = -1;
+}
+
+void ST_Running::releaseTouches(plat::TouchSet* touches) {
+    for (plat::Touch* t : *touches) {
+        if (!t) continue;
+        const int id = t->getId();
+        if (id == moveTouchId) moveTouchId = -1;
+        if (id == fireTouchId) fireTouchId = -1;
+        if (id == buttonTouchId) buttonTouchId = buttonIndex = -1;
     }
 }
 
 void ST_Running::updateLevelPass() {
     G_HeroData* h = hero();
     if (levelKnown()) {
-        h->applyLevelPass(h->curLevel, h->getPassStars(h->curLevel, m_frameCounter));
+        const int stars = h->getPassStars(h->curLevel, m_frameCounter);
+        h->applyLevelPass(h->curLevel, stars);
         h->addMoney(levelValue(L_REWARD));
+        links_->setPassStars(stars);
     }
     h->saveRecord();
 }
@@ -305,6 +338,14 @@ void ST_Running::updateLevelPass2() {
     h->saveRecord();
 }
 
+bool ST_Running::buyBullets() {
+    G_HeroData* h = hero();
+    if (!h->addMoney(-BULLET_PACK_PRICE)) return false;
+    h->addButtle(BULLET_PACK_SIZE);
+    h->saveRecord();
+    return true;
+}
+
 void ST_Running::autoUseBlood() {
     if (heroDead) return;
     if (hero()->heroHp <= AUTO_BLOOD_HP) hero()->useBlood();
@@ -312,13 +353,12 @@ void ST_Running::autoUseBlood() {
 
 void ST_Running::hostageShot() {
     if (hero()->challengeMode) {
-        updateLevelPass2();
-        levelEnded = true;
-        links_->setPopupState(G_PlayLinks::POPUP_PASS2, 1);
+        endChallengeRun();
     } else {
         levelEnded = true;
         links_->setDlgId(8);
         overPending = true;
+        hero()->saveRecord();
     }
 }
 
@@ -352,8 +392,8 @@ void ST_Running::checkAttackObj() {
             play(MUSIC_EF_BULLET_NO);
             return;
         }
-        if (h->addMoney(-BULLET_PACK_PRICE)) h->addButtle(BULLET_PACK_SIZE);
-        else fireTouchId = -1;
+        if (buyBullets()) return;
+        fireTouchId = -1;
         return;
     }
 
@@ -422,9 +462,7 @@ void ST_Running::doButtonLogic(int button) {
             coverTimer = 0;
         }
         break;
-    case 4:
-        if (h->addMoney(-BULLET_PACK_PRICE)) h->addButtle(BULLET_PACK_SIZE);
-        break;
+    case 4: buyBullets(); break;
     default: break;
     }
 }
@@ -438,12 +476,13 @@ void ST_Running::doPauseLogic(int button) {
     case 1: links_->setPopupState(G_PlayLinks::POPUP_PAUSE, 3); break;
     case 2:
         if (hero()->challengeMode) {
-            // Quitting a challenge run still scores it.
+            // Quitting a challenge run still scores it (unless it has already ended).
             links_->setPopupState(G_PlayLinks::POPUP_PAUSE, 0);
-            updateLevelPass2();
-            links_->setPopupState(G_PlayLinks::POPUP_PASS2, 1);
+            endChallengeRun();
         } else {
             links_->setPopupState(G_PlayLinks::POPUP_PAUSE, 3);
+            // Kills and spending of an abandoned level count toward achievements and tasks.
+            hero()->saveRecord();
             C_GameStateMgr::getShared()->setNextStateId(GAME_STATE_SELECTLV);
         }
         break;
@@ -477,7 +516,11 @@ bool ST_Running::offerToPopups(int phase, plat::TouchSet* touches) {
         const int answer = links_->touchPopup(p, phase, first);
         const bool taken = p == G_PlayLinks::POPUP_PAUSE ? answer != G_PlayLinks::PAUSE_NOT_MINE : answer != 0;
         if (!taken) continue;
-        if (phase == G_PlayLinks::TOUCH_ENDED) actOnPopupChoice(p, answer);
+        if (phase == G_PlayLinks::TOUCH_ENDED) {
+            // A finger the play held may be lifted over the popup: it lets go of it all the same.
+            releaseTouches(touches);
+            actOnPopupChoice(p, answer);
+        }
         return true;
     }
     return false;
@@ -568,16 +611,22 @@ bool ST_Running::doTouchesMoved(plat::TouchSet* touches, plat::Event*) {
     return true;
 }
 
+bool ST_Running::doTouchesCancelled(plat::TouchSet* touches, plat::Event*) {
+    // A finger taken away by the system lets go of what it held and presses nothing.
+    if (touches) releaseTouches(touches);
+    return true;
+}
+
 bool ST_Running::doTouchesEnded(plat::TouchSet* touches, plat::Event*) {
     if (!touches || offerToPopups(G_PlayLinks::TOUCH_ENDED, touches)) return true;
     for (plat::Touch* t : *touches) {
         if (!t) continue;
-        if (t->getId() == moveTouchId) {
-            moveTouchId = -1;
-            continue;
-        }
+        const bool wasStick = t->getId() == moveTouchId;
+        if (wasStick) moveTouchId = -1;
         if (t->getId() == fireTouchId) fireTouchId = -1;
-        if (t->getId() == buttonTouchId) {
+        if (wasStick && t->getId() == buttonTouchId) {
+            buttonTouchId = buttonIndex = -1;
+        } else if (t->getId() == buttonTouchId) {
             buttonTouchId = -1;
             const int button = buttonIndex;
             buttonIndex = -1;

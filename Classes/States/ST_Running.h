@@ -32,6 +32,7 @@ public:
     bool doTouchesBegan(plat::TouchSet* touches, plat::Event* event) override;
     bool doTouchesMoved(plat::TouchSet* touches, plat::Event* event) override;
     bool doTouchesEnded(plat::TouchSet* touches, plat::Event* event) override;
+    bool doTouchesCancelled(plat::TouchSet* touches, plat::Event* event) override;
     bool doKeyBackClicked() override;
 
     void doPauseLogic(int button);
@@ -82,6 +83,15 @@ private:
     bool offerToPopups(int phase, plat::TouchSet* touches);
     void actOnPopupChoice(int popup, int answer);
     void hostageShot();
+    // Time or health ran out in normal mode: the failure runs on the next frames.
+    void heroDied();
+    // The one end of a challenge run: scored, saved and shown once; no played frame after it.
+    void endChallengeRun();
+    // Lets go of the stick, trigger and button fingers: all of them, or those in the set.
+    void releasePlayTouches();
+    void releaseTouches(plat::TouchSet* touches);
+    // 20 bullets for 2000 coins, saved at once; false without the money.
+    bool buyBullets();
     void playTouchBegan(plat::TouchSet* touches);
     bool scopeOn() const;
     // The HUD block's rectangle; empty when the form or block is missing.

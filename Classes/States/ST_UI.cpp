@@ -285,17 +285,30 @@ void ST_UI::pressButton(int button) {
         if (HubPopup* p = getPopup(which)) p->open();
         break;
     }
+    // Every purchase and repair is saved at once: quitting the game must not undo it.
     case BTN_REPAIR_WEAPON:
-        if (hero->repairCurWeapon() == 0) G_Music::getShared()->playMusic_EF(MUSIC_EF_REPAIR, false);
+        if (hero->repairCurWeapon() == 0) {
+            G_Music::getShared()->playMusic_EF(MUSIC_EF_REPAIR, false);
+            hero->saveRecord();
+        }
         break;
     case BTN_REPAIR_ARMOUR:
-        if (hero->repairCurArmour() == 0) G_Music::getShared()->playMusic_EF(MUSIC_EF_REPAIR, false);
+        if (hero->repairCurArmour() == 0) {
+            G_Music::getShared()->playMusic_EF(MUSIC_EF_REPAIR, false);
+            hero->saveRecord();
+        }
         break;
     case BTN_BUY_BLOOD:
-        if (hero->addMoney(-BLOOD_PRICE)) hero->addBlood(1);
+        if (hero->addMoney(-BLOOD_PRICE)) {
+            hero->addBlood(1);
+            hero->saveRecord();
+        }
         break;
     case BTN_BUY_BULLETS:
-        if (hero->addMoney(-BULLET_PRICE)) hero->addButtle(BULLET_BATCH);
+        if (hero->addMoney(-BULLET_PRICE)) {
+            hero->addButtle(BULLET_BATCH);
+            hero->saveRecord();
+        }
         break;
     case BTN_START: G_GameData::getShared()->enterLevel(); break;
     default: break;

@@ -3,10 +3,12 @@
 // recording of the input delivered and a hash of the final state to compare replays by.
 #include <png.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,14 +23,16 @@ void usage() {
     std::printf(
         "usage: tamsk-run --res DIR [--frames N] [--size WxH] [--date YYYYMMDD] [--script FILE]\n"
         "                 [--screenshot FRAME:FILE.png]... [--no-music] [--no-logo] [--quiet] [--log]\n"
-        "                 [--record FILE] [--hash]\n"
+        "                 [--record FILE] [--hash] [--save FILE] [--frame-times FILE]\n"
         "Script lines (frames count from 0; '#' starts a comment):\n"
         "  FRAME tap X Y | FRAME down ID X Y [ID X Y]... | FRAME move ID X Y [...] | FRAME up ID X Y [...]\n"
         "  FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit\n"
         "X and Y are window pixels, origin top left.\n"
         "--record writes every input delivered, with its frame, as a script that replays it exactly\n"
         "(run it with the same --frames, --size, --date and switches).\n"
-        "--hash prints a hash of the last frame's pixels, the save file and the frame count.\n");
+        "--hash prints a hash of the last frame's pixels, the save file and the frame count.\n"
+        "--save copies the save file as the run left it (none: no file is written).\n"
+        "--frame-times writes how long each frame took, in milliseconds, one line a frame.\n");
 }
 
 bool writePng(const std::string& path, int w, int h, const uint8_t* rgba, int stride) {
@@ -65,6 +69,18 @@ bool readScriptFile(const std::string& path, std::vector<headless::ScriptEvent>&
     return true;
 }
 
+// The run's save file, byte for byte; a run that saved nothing leaves no copy (and no stale one).
+bool copySave(const std::string& from, const std::string& to) {
+    std::remove(to.c_str());
+    std::ifstream in(from, std::ios::binary);
+    if (!in) return true;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(to, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +88,7 @@ int main(int argc, char** argv) {
     int frames = 300;
     bool music = true, logo = true, quiet = false;
     bool printHash = false;
-    std::string scriptPath, recordPath;
+    std::string scriptPath, recordPath, savePath, timesPath;
     std::map<int, std::string> shots;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -85,6 +101,8 @@ int main(int argc, char** argv) {
         else if (a == "--script" && hasValue) scriptPath = argv[++i];
         else if (a == "--record" && hasValue) recordPath = argv[++i];
         else if (a == "--hash") printHash = true;
+        else if (a == "--save" && hasValue) savePath = argv[++i];
+        else if (a == "--frame-times" && hasValue) timesPath = argv[++i];
         else if (a == "--screenshot" && hasValue) {
             std::string v = argv[++i];
             size_t colon = v.find(':');
@@ -121,6 +139,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     size_t seen = 0;
+    std::vector<double> frameMs;
     int last = TAMSK_OK;
     for (int frame = 0; frame < frames; ++frame) {
         std::vector<headless::ScriptEvent> now;
@@ -130,7 +149,11 @@ int main(int argc, char** argv) {
             if (record) std::fprintf(record, "%s\n", headless::formatEvent(e, frame).c_str());
             e.frame = 0;
         }
+        const auto began = std::chrono::steady_clock::now();
         last = host.run(1, now);
+        if (!timesPath.empty())
+            frameMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
         if (!quiet)
             for (; seen < host.calls().size(); ++seen) std::printf("[%d] %s\n", frame, host.calls()[seen].c_str());
         if (auto shot = shots.find(frame); shot != shots.end()) {
@@ -149,6 +172,20 @@ int main(int argc, char** argv) {
     }
     std::printf("tamsk-run: %d frames, %s\n", host.framesRun(), last == TAMSK_QUIT ? "the game ended" : "running");
     if (printHash) std::printf("hash %s\n", headless::hashText(headless::stateHash(host)).c_str());
+    if (!timesPath.empty()) {
+        std::ofstream times(timesPath);
+        for (double ms : frameMs) times << ms << "\n";
+        if (!times) {
+            std::fprintf(stderr, "tamsk-run: cannot write %s\n", timesPath.c_str());
+            host.shutdown();
+            return 1;
+        }
+    }
+    if (!savePath.empty() && !copySave(host.writableDir() + "record.sav", savePath)) {
+        std::fprintf(stderr, "tamsk-run: cannot write %s\n", savePath.c_str());
+        host.shutdown();
+        return 1;
+    }
     if (record && std::fclose(record) != 0) {
         std::fprintf(stderr, "tamsk-run: cannot write %s\n", recordPath.c_str());
         host.shutdown();

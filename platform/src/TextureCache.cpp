@@ -7,8 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#if defined(TAMSK_WEB)
+#include "platform/web/StbDecode.h" // the web build has no libpng or libjpeg: stb_image decodes there
+#else
 #include <jpeglib.h>
 #include <png.h>
+#endif
 
 #include "plat/FileUtils.h"
 #include "plat/Log.h"
@@ -42,6 +46,7 @@ void premultiply(std::vector<uint8_t>& px) {
     }
 }
 
+#if !defined(TAMSK_WEB)
 // ---- PNG ----
 
 struct PngSource {
@@ -173,6 +178,8 @@ bool decodeJpeg(const unsigned char* bytes, size_t size, int& w, int& h, std::ve
     h = static_cast<int>(jh);
     return true;
 }
+
+#endif // !TAMSK_WEB
 
 } // namespace
 

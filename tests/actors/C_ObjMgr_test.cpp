@@ -207,6 +207,32 @@ TEST_F(ObjMgrTest, ActorsAreDrawnDeepestLastAndEachFrameInObjectListOrderForEqua
     EXPECT_TRUE(renderer.calls.empty());
 }
 
+TEST_F(ObjMgrTest, WhileNoTickRunsEqualDepthsKeepTheOrderOfTheLastPlayedFrame) {
+    // Play frozen under a popup or after the level's end: frames paint without a logic tick.
+    loadLevel({tamsk_test::box(1, 100, 50, 3), tamsk_test::box(2, 200, 50, 3), tamsk_test::box(3, 300, 50, 3),
+               tamsk_test::box(4, 400, 50, 1)});
+    auto drawnX = [&] {
+        std::vector<int> xs;
+        for (const auto& call : renderer.calls)
+            for (size_t i = 0; i < call.quads.size(); ++i) xs.push_back(int(call.quads[i].tl.x));
+        renderer.calls.clear();
+        return xs;
+    };
+    levelTick();
+    mgr()->Paint();
+    const std::vector<int> played = drawnX();
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played.front(), 400) << "the shallowest first";
+    for (int frame = 0; frame < 4; ++frame) {
+        mgr()->Paint();
+        EXPECT_EQ(drawnX(), played) << "frozen frame " << frame;
+    }
+    // Play resumes: frames are drawn as before the freeze.
+    levelTick();
+    mgr()->Paint();
+    EXPECT_EQ(drawnX(), played);
+}
+
 TEST_F(ObjMgrTest, ShotsHitTheTopmostLivingActorHeadFirst) {
     // Enemy 1 (depth 5) at (300, 200): head 290..310 x 150..170, body 280..320 x 170..200.
     // Hostage 2 (depth 3) at (300, 215): body 280..320 x 185..215. Box 3 (depth 9) far right.

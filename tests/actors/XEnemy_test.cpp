@@ -211,7 +211,7 @@ TEST_F(XEnemyTest, AHeadShotKillsWhateverTheHealth) {
     EXPECT_TRUE(e->isDead());
     EXPECT_TRUE(e->isHeadShot());
     EXPECT_EQ(e->getHealth(), 0);
-    EXPECT_EQ(hero()->headShots, 1);
+    EXPECT_EQ(hero()->headShots, 0) << "the level's head shot comes with its kill";
     EXPECT_EQ(hero()->headShotBanner, 20);
     EXPECT_EQ(hero()->achieveStats[2], stats[2] + 1);
     EXPECT_EQ(hero()->achieveStats[0], stats[0] + 1);
@@ -254,6 +254,29 @@ TEST_F(XEnemyTest, DeathCountsTheKillRetiresItAndFreesItsHostage) {
     tick(h);
     EXPECT_TRUE(h->checkFlag(OBJ_DORMANT));
     EXPECT_TRUE(h->isDead());
+}
+
+TEST_F(XEnemyTest, TheLevelsHeadShotsNeverRunAheadOfItsKills) {
+    // A run that ends while the enemy's death plays (quitting a challenge) shows no head shot
+    // without its kill; a body-shot kill adds a kill only.
+    std::vector<int> p = defaults;
+    p[XEnemy::P_HEALTH] = 10;
+    XEnemy* e = wokenEnemy(p);
+    e->doHurt(1, 0);
+    tick(e, 2);
+    EXPECT_EQ(hero()->kills, 0);
+    EXPECT_EQ(hero()->headShots, 0);
+    tick(e);
+    EXPECT_EQ(hero()->kills, 1);
+    EXPECT_EQ(hero()->headShots, 1);
+
+    e->wake();
+    tick(e); // initialises afresh: no head-shot marker
+    EXPECT_FALSE(e->isHeadShot());
+    e->doHurt(0, -50);
+    tick(e, 3);
+    EXPECT_EQ(hero()->kills, 2);
+    EXPECT_EQ(hero()->headShots, 1);
 }
 
 TEST_F(XEnemyTest, ALinkToAnActorThatIsNoHostageIsIgnored) {

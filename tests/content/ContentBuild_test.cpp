@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "Classes/Data/AnimData.h"
 #include "Classes/Data/G_AnimMLG.h"
@@ -175,18 +178,49 @@ TEST_F(BuiltResources, BaseDataIsReadToItsLastByte) {
     EXPECT_FALSE(log.contains("Assert failed"));
 }
 
+// A build as on a machine where nothing has run before: its own empty home and XDG folders and
+// no runtime folder, so that any library keeping state for the user (a sound system client, a
+// cache) has to make it anew, as it does the first time.
+RunResult runContentAsNewUser(const std::string& home, const std::string& out) {
+    fs::create_directories(home);
+    const std::string h = shellQuote(home);
+    return runCommand("env -u XDG_RUNTIME_DIR HOME=" + h + " XDG_CONFIG_HOME=" + h + "/.config XDG_CACHE_HOME=" + h +
+                      "/.cache XDG_DATA_HOME=" + h + "/.local/share XDG_STATE_HOME=" + h + "/.local/state " +
+                      shellQuote(contentTool()) + " --src " + shellQuote(sourceDir()) + " --out " + shellQuote(out));
+}
+
+// Names of the files two folders do not share byte for byte.
+std::vector<std::string> differingFiles(const std::map<std::string, std::vector<unsigned char>>& a,
+                                        const std::map<std::string, std::vector<unsigned char>>& b) {
+    std::vector<std::string> out;
+    for (const auto& [name, bytes] : a) {
+        auto other = b.find(name);
+        if (other == b.end() || other->second != bytes) out.push_back(name);
+    }
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name)) out.push_back(name);
+    return out;
+}
+
 TEST(ContentDeterminism, TwoBuildsOfTheSameSourcesAreByteIdentical) {
     TempDir dir;
-    RunResult a = runContent(sourceDir(), dir.file("a"));
-    RunResult b = runContent(sourceDir(), dir.file("b"));
+    RunResult a = runContentAsNewUser(dir.file("home-a"), dir.file("a"));
+    RunResult b = runContentAsNewUser(dir.file("home-b"), dir.file("b"));
     ASSERT_EQ(a.status, 0) << a.output;
     ASSERT_EQ(b.status, 0) << b.output;
     auto first = folderBytes(dir.file("a"));
     auto second = folderBytes(dir.file("b"));
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(first, second);
-    // The build inside the normal build came from the same sources.
-    EXPECT_EQ(first, folderBytes(builtResDir()));
+    EXPECT_EQ(differingFiles(first, second), std::vector<std::string>{});
+    // The build inside the normal build ran with the developer's own, long used home.
+    EXPECT_EQ(differingFiles(first, folderBytes(builtResDir())), std::vector<std::string>{});
+    // Nothing is kept for the user: a first run and a later one start from the same place.
+    for (const char* home : {"home-a", "home-b"}) {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.file(home)))
+            left.push_back(entry.path().lexically_relative(dir.file(home)).string());
+        EXPECT_EQ(left, std::vector<std::string>{}) << home;
+    }
 }
 
 TEST(ContentDeterminism, ARebuildReplacesTheFolderWhole) {

@@ -224,6 +224,87 @@ TEST(BuiltSounds, TracksLoopWithoutAClick) {
     }
 }
 
+void edit(const SourceCopy& s, const std::string& rel, const std::function<void(Json&)>& change) {
+    Json j = s.json(rel);
+    change(j);
+    s.put(rel, j);
+}
+
+// Share of a signal's energy outside lowHz..highHz, from short windowed spectra.
+double energyOutsideBand(const std::vector<float>& pcm, double lowHz, double highHz) {
+    const size_t n = 1024;
+    const double PI = 3.14159265358979323846;
+    double inside = 0, outside = 0;
+    std::vector<double> window(n);
+    for (size_t i = 0; i < n; ++i) window[i] = 0.5 - 0.5 * std::cos(2 * PI * i / (n - 1));
+    for (size_t at = 0; at + n <= pcm.size(); at += n) {
+        for (size_t k = 1; k < n / 2; ++k) { // Goertzel per bin
+            const double c = 2 * std::cos(2 * PI * k / n);
+            double s1 = 0, s2 = 0;
+            for (size_t i = 0; i < n; ++i) {
+                double s0 = pcm[at + i] * window[i] + c * s1 - s2;
+                s2 = s1;
+                s1 = s0;
+            }
+            const double power = s1 * s1 + s2 * s2 - c * s1 * s2;
+            const double hz = k * 44100.0 / n;
+            (hz >= lowHz && hz <= highHz ? inside : outside) += power;
+        }
+    }
+    return outside / std::max(1e-12, inside + outside);
+}
+
+TEST(BuiltSounds, SpokenLinesComeOverTheRadio) {
+    Mp3Decoder decoder;
+    ASSERT_TRUE(decoder.ready());
+    const Json radios = readJson(sourceDir() + "/sounds/voices.json")["radios"];
+    size_t lines = 0;
+    for (const auto& [name, recipe] : recipes()) {
+        const Json& layers = recipe["layers"];
+        for (const Json& layer : layers) {
+            if (layer["wave"] != "speech") continue;
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(layer.contains("radio")) << "a synthetic voice heard dry";
+            const Json& radio = radios[layer["radio"].get<std::string>()];
+            ASSERT_TRUE(radio.is_object());
+            // Where the voice is the only thing heard, little is left outside the radio's band.
+            if (layers.size() > 2 || (layers.size() == 2 && layers[1] != layer)) continue;
+            std::vector<float> pcm;
+            ASSERT_TRUE(decoder.decode(readBytes(musicFile(name)), pcm));
+            const size_t from = static_cast<size_t>(layer.value("start", 0.0) * 44100);
+            ASSERT_LT(from, pcm.size());
+            std::vector<float> heard(pcm.begin() + static_cast<long>(from), pcm.end());
+            EXPECT_LT(energyOutsideBand(heard, radio["low"].get<double>() * 0.6, radio["high"].get<double>() * 1.6), 0.1);
+            ++lines;
+        }
+    }
+    EXPECT_GE(lines, 40u);
+}
+
+// The spoken layer is the squelch, the voice and the squelch again: the tool's own measure of
+// the layer grows by the radio's ends and nothing else.
+TEST(SoundRadio, PutsASquelchBeforeAndAfterTheVoice) {
+    auto spokenLength = [](const std::string& radio) {
+        SourceCopy copy;
+        edit(copy, "sounds/voices.json", [&](Json& j) {
+            j["sounds"]["ef_h1_dlg0"]["length"] = 0.05;
+            j["sounds"]["ef_h1_dlg0"]["layers"][0]["radio"] = radio;
+        });
+        RunResult r = runContent(copy.src(), copy.out());
+        const std::string mark = "/sounds/ef_h1_dlg0/layers/0: the speech lasts ";
+        size_t at = r.output.find(mark);
+        EXPECT_NE(at, std::string::npos) << r.output;
+        return at == std::string::npos ? 0.0 : std::stod(r.output.substr(at + mark.size()));
+    };
+    const Json field = readJson(sourceDir() + "/sounds/voices.json")["radios"]["field"];
+    const Json cry = readJson(sourceDir() + "/sounds/voices.json")["radios"]["cry"];
+    ASSERT_GT(field["squelch"].get<double>(), 0);
+    const double ends = field["open"].get<double>() + field["close"].get<double>() - cry["open"].get<double>() -
+                        cry["close"].get<double>();
+    ASSERT_GT(ends, 0.05);
+    EXPECT_NEAR(spokenLength("field") - spokenLength("cry"), ends, 0.0015);
+}
+
 TEST(SoundFrames, TheWalkerRefusesBrokenStreams) {
     std::vector<unsigned char> good = readBytes(musicFile("ef_button1"));
     ASSERT_TRUE(walkFrames(good).ok);
@@ -258,12 +339,6 @@ struct BadRecipe {
 };
 
 void PrintTo(const BadRecipe& bad, std::ostream* os) { *os << bad.name; }
-
-void edit(const SourceCopy& s, const std::string& rel, const std::function<void(Json&)>& change) {
-    Json j = s.json(rel);
-    change(j);
-    s.put(rel, j);
-}
 
 const BadRecipe CASES[] = {
     {"misspelt wave",
@@ -319,8 +394,18 @@ const BadRecipe CASES[] = {
      },
      "tamsk-content: sounds/interface.json: /sounds/ef_button1: the recipe makes only silence"},
     {"unknown voice",
-     [](const SourceCopy& s) { edit(s, "sounds/voices.json", [](Json& j) { j["sounds"]["ef_gogogo"]["layers"][1]["voice"] = "xx-nobody"; }); },
-     "tamsk-content: sounds/voices.json: /sounds/ef_gogogo/layers/1: espeak-ng has no voice \"xx-nobody\""},
+     [](const SourceCopy& s) { edit(s, "sounds/voices.json", [](Json& j) { j["sounds"]["ef_gogogo"]["layers"][0]["voice"] = "en+f3"; }); },
+     "tamsk-content: sounds/voices.json: /sounds/ef_gogogo/layers/0/voice: unknown voice \"en+f3\" (known: slt, rms, awb)"},
+    {"unknown radio",
+     [](const SourceCopy& s) { edit(s, "sounds/voices.json", [](Json& j) { j["sounds"]["ef_e_dlg0"]["layers"][0]["radio"] = "walkie"; }); },
+     "tamsk-content: sounds/voices.json: /sounds/ef_e_dlg0/layers/0/radio: no radio \"walkie\" in the sounds' \"radios\" "
+     "(known: command, cry, enemy, field)"},
+    {"radio band upside down",
+     [](const SourceCopy& s) { edit(s, "sounds/voices.json", [](Json& j) { j["radios"]["field"]["high"] = 300; }); },
+     "tamsk-content: sounds/voices.json: /radios/field/high: the band's top 300 Hz is not above its bottom 350 Hz"},
+    {"speed out of range",
+     [](const SourceCopy& s) { edit(s, "sounds/voices.json", [](Json& j) { j["sounds"]["ef_h1_dlg0"]["layers"][0]["speed"] = 450; }); },
+     "tamsk-content: sounds/voices.json: /sounds/ef_h1_dlg0/layers/0/speed: 450 is out of range (50 to 200)"},
     {"speech longer than its sound",
      [](const SourceCopy& s) { edit(s, "sounds/voices.json", [](Json& j) { j["sounds"]["ef_countdown7"]["length"] = 0.2; }); },
      "tamsk-content: sounds/voices.json: /sounds/ef_countdown7/layers/1: the speech lasts "},

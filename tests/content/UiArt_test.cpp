@@ -303,28 +303,31 @@ TEST_F(UiArt, ResultPanelLabelsStandOnTheRowsOfTheirNumbers) {
 // The level map's panel paints its labels (target, reward) at linesLeft of its picture; every level's
 // description, drawn from block 6's left edge, must end before them or the two overprint.
 TEST_F(UiArt, LevelDescriptionsEndBeforeThePanelLabels) {
-    Json layout = inspect("GameRes/5.gameres");
-    const Json& blocks = layout["forms"][4]["blocks"];
-    const int ox = blocks[0]["left"].get<int>() - 280;
+    // The value labels are drawn in every row of the description picture, right of the text:
+    // a description that ran under them would cross the clear gap left before them.
     int labelsLeft = -1;
-    const Json widgets = readJson(sourceDir() + "/ui/widgets.json");
-    for (const Json& w : widgets["widgets"])
-        if (w["name"].get<std::string>() == "lv_panel")
-            labelsLeft = blocks[3]["left"].get<int>() - ox + w["params"]["linesLeft"].get<int>();
-    ASSERT_GT(labelsLeft, 0) << "no lv_panel widget";
-    const int left = blocks[6]["left"].get<int>() - ox;
+    const Json pictures = readJson(sourceDir() + "/pictures/levels.json");
+    for (const Json& p : pictures["pictures"])
+        if (p["file"].get<std::string>() == "uiRes/level_info.gifppic")
+            labelsLeft = static_cast<int>(p["params"]["labels"][0]["x"].get<double>());
+    ASSERT_GT(labelsLeft, 8) << "no labels in the level description picture";
     std::vector<unsigned char> b = bytes("uiRes/level_info.gifppic");
     plat::Texture2D* t = plat::TextureCache::decode(b.data(), b.size(), "level_info");
     ASSERT_TRUE(t);
     const int levels = static_cast<int>(readJson(sourceDir() + "/tables/levels.json")["levels"].size());
     const int w = t->getPixelsWide(), rowH = t->getPixelsHigh() / levels;
     for (int row = 0; row < levels; ++row) {
-        int right = -1;
+        int right = -1, inGap = 0, labelInk = 0;
         for (int y = row * rowH; y < (row + 1) * rowH; ++y)
-            for (int x = 0; x < w; ++x)
-                if (t->pixels()[static_cast<size_t>((y * w + x) * 4 + 3)] > 40) right = std::max(right, x);
+            for (int x = 0; x < w; ++x) {
+                if (t->pixels()[static_cast<size_t>((y * w + x) * 4 + 3)] <= 40) continue;
+                if (x < labelsLeft - 8) right = std::max(right, x);
+                else if (x < labelsLeft - 1) ++inGap;
+                else ++labelInk;
+            }
         EXPECT_GT(right, 0) << "level " << row + 1 << " has no description";
-        EXPECT_LT(left + right, labelsLeft - 4) << "the description of level " << row + 1 << " runs under the labels";
+        EXPECT_GT(labelInk, 0) << "level " << row + 1 << " has no value labels";
+        EXPECT_EQ(inGap, 0) << "the description of level " << row + 1 << " runs under the labels";
     }
     t->release();
 }

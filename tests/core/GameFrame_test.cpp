@@ -175,7 +175,7 @@ TEST_F(GameFrame, SlotsGetTheirTouchModeAndUnknownIdsAreRefused) {
     EXPECT_EQ(host.logCount("Assert failed: 当前状态不存在"), 2);
 }
 
-TEST_F(GameFrame, SingleTouchStatesSeeFingerZeroOnlyMultiTouchStatesWholeSets) {
+TEST_F(GameFrame, SingleTouchStatesSeeFingerZeroOnlyMultiTouchStatesWholeSetsAndCancels) {
     TestHost host;
     C_GameStateMgr* mgr = start(host, 0);
     spy(GAME_STATE_CG, "multi", true);
@@ -189,11 +189,12 @@ TEST_F(GameFrame, SingleTouchStatesSeeFingerZeroOnlyMultiTouchStatesWholeSets) {
         host.touches(TAMSK_TOUCH_MOVED, {Finger{1, 11, 11}});
         host.touches(TAMSK_TOUCH_MOVED, {Finger{0, 22, 22}});
         host.touches(TAMSK_TOUCH_ENDED, {Finger{1, 12, 12}});
-        host.touches(TAMSK_TOUCH_CANCELLED, {Finger{0, 22, 22}}); // never forwarded
+        // Only a state that holds fingers (multi-touch) hears of the fingers taken away.
+        host.touches(TAMSK_TOUCH_CANCELLED, {Finger{0, 22, 22}});
     };
     script();
     EXPECT_EQ(log, (std::vector<std::string>{"multi set began 1 0", "multi set moved 1", "multi set moved 0",
-                                             "multi set ended 1"}));
+                                             "multi set ended 1", "multi set cancelled 0"}));
     log.clear();
     mgr->setNextStateId(GAME_STATE_MAINMENU);
     // Touches reach the current state even while a change is pending.

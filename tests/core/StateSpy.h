@@ -40,6 +40,7 @@ public:
     bool doTouchesBegan(plat::TouchSet* t, plat::Event*) override { return set("set began", t); }
     bool doTouchesMoved(plat::TouchSet* t, plat::Event*) override { return set("set moved", t); }
     bool doTouchesEnded(plat::TouchSet* t, plat::Event*) override { return set("set ended", t); }
+    bool doTouchesCancelled(plat::TouchSet* t, plat::Event*) override { return set("set cancelled", t); }
     bool doTouchBegan(plat::Touch* t, plat::Event*) override { return one("began", t); }
     bool doTouchMoved(plat::Touch* t, plat::Event*) override { return one("moved", t); }
     bool doTouchEnded(plat::Touch* t, plat::Event*) override { return one("ended", t); }

@@ -109,6 +109,7 @@ public:
     std::vector<std::pair<int, int>> shots;
     std::vector<std::string> calls;
     int dlgId = -1;
+    int passStars = -1;
     int repairKind = -1;
     bool helpOpen = false;
 
@@ -130,6 +131,7 @@ public:
         state[p] = s;
     }
     int getPopupChoice(int p) override { return choice[p]; }
+    void setPassStars(int stars) override { passStars = stars; }
     void openOverPopup() override { calls.push_back("open over"); state[POPUP_OVER] = 1; }
     void setRepair(int kind) override { calls.push_back("repair " + std::to_string(kind)); repairKind = kind; }
     void setHelp(bool open) override { helpOpen = open; calls.push_back("help"); }

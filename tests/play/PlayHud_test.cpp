@@ -192,6 +192,46 @@ TEST_F(PlayHud, MapFillsTheScreenUnscopedAndTheTargetSitsAtTheCentreScoped) {
     EXPECT_NEAR(only("map_0")->w(), 2500, 0.5f);
 }
 
+TEST_F(PlayHud, NearTheMapsEdgesTheScopeShowsOnlyTheMapAndSlidesOntoTheAim) {
+    enter(0);
+    G_MapAndObj* layer = st->getMapLayer();
+    struct Case { float x, y; int cooldown; bool slides; };
+    const Case cases[] = {
+        {200, 100, 0, false}, {400, 240, 5, false}, // far from the edges: centred, as ever
+        {50, 50, 0, true},    {750, 430, 0, true},   {50, 240, 0, true}, {400, 430, 0, true},
+        {750, 60, 0, true},   {200, 77, 5, true}, // only the kick takes it past the top edge
+    };
+    for (const Case& c : cases) {
+        layer->setMagnifier(true, c.x, c.y);
+        st->fireCooldown = c.cooldown;
+        paint();
+        const PlayRecorder::Draw* m = only("map_0");
+        const PlayRecorder::Draw* cross = only("snipe_0");
+        const PlayRecorder::Draw* mask = only("snipe_bg");
+        ASSERT_TRUE(m && cross && mask) << c.x << "," << c.y;
+        EXPECT_LE(m->l, 0.5f) << c.x << "," << c.y;
+        EXPECT_LE(m->t, 0.5f) << c.x << "," << c.y;
+        EXPECT_GE(m->r, 799.5f) << c.x << "," << c.y;
+        EXPECT_GE(m->b, 479.5f) << c.x << "," << c.y;
+        // The crosshair is over the aimed map point (raised by the kick), the window around it.
+        const float zoom = m->w() / 1000;
+        const float kick = c.cooldown ? 7.5f : 0;
+        EXPECT_NEAR((cross->cx() - m->l) / zoom, c.x * 1.25f, 0.5f) << c.x << "," << c.y;
+        EXPECT_NEAR((cross->cy() - m->t) / zoom, (c.y - kick) * 1.25f, 0.5f) << c.x << "," << c.y;
+        EXPECT_NEAR(mask->cx(), cross->cx(), 0.5f);
+        EXPECT_NEAR(mask->cy(), cross->cy(), 0.5f);
+        const bool centred = std::abs(cross->cx() - 400) < 0.5f && std::abs(cross->cy() - 240) < 0.5f;
+        EXPECT_EQ(!centred, c.slides) << c.x << "," << c.y;
+        EXPECT_EQ(layer->getScopeOffsetX() != 0 || layer->getScopeOffsetY() != 0, c.slides);
+    }
+    // The shot still lands where the aim is.
+    layer->setMagnifier(true, 50, 50);
+    int mx, my;
+    layer->getTargetPos_abs(mx, my);
+    EXPECT_EQ(mx, 62);
+    EXPECT_EQ(my, 62);
+}
+
 TEST_F(PlayHud, CrosshairByWeaponAndChallengeUsesTheLevelMap) {
     enter(3, true, 9);
     st->getMapLayer()->setMagnifier(true, 400, 240);

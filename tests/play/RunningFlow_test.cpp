@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/play/PlayFixture.h"
+#include "tests/support/SavedFile.h"
 
 using namespace tamsk_test;
 using Tamsk::G_PlayLinks;
@@ -93,29 +94,55 @@ TEST_F(RunningFlow, AnOpenPopupFreezesTheLevel) {
     EXPECT_EQ(st->getFrameCounter(), 1);
 }
 
-TEST_F(RunningFlow, KillTargetPassesOnTheNextFrameScoresAndSaves) {
+TEST_F(RunningFlow, KillTargetScoresAndSavesAtOnceAndOpensThePassNextFrame) {
     enter(0);
     hero()->levelStars[1] = -1;
     hero()->challengeBest[0] = -1;
     frames(100);
     hero()->kills = 3;
-    frame(); // frame 101: decided
+    const int money = hero()->money;
+    frame(); // frame 101: decided, and scored in the same frame
     EXPECT_TRUE(st->passPending);
+    EXPECT_TRUE(st->levelEnded);
     EXPECT_EQ(links->dlgId, 7);
     EXPECT_EQ(links->state[G_PlayLinks::POPUP_PASS], 0);
-    const int money = hero()->money;
+    EXPECT_EQ(hero()->levelStars[0], 3);
+    EXPECT_EQ(hero()->money, money + 500);
     frame();
-    EXPECT_TRUE(st->levelEnded);
+    EXPECT_FALSE(st->passPending);
     EXPECT_EQ(links->state[G_PlayLinks::POPUP_PASS], 1);
     EXPECT_EQ(sounds("ef_victory"), 1);
     EXPECT_EQ(hero()->levelStars[0], 3);
     EXPECT_EQ(hero()->levelStars[1], 0);
     EXPECT_EQ(hero()->challengeBest[0], 0);
-    EXPECT_EQ(hero()->money, money + 500);
+    EXPECT_EQ(hero()->money, money + 500) << "paid once";
     // Saved: a fresh start reads the same result.
     Tamsk::G_HeroData::destroyShared();
     EXPECT_EQ(hero()->levelStars[0], 3);
     EXPECT_EQ(hero()->money, money + 500);
+}
+
+TEST_F(RunningFlow, APassFrozenBeforeItsPopupIsAlreadyScoredWhenTheLevelIsLeft) {
+    // The back key (or the pause button) lands between the deciding frame and the popup's.
+    for (int leave : {0, 2}) { // restart, quit
+        enter(0);
+        hero()->levelStars[0] = 0;
+        hero()->levelStars[1] = -1;
+        frames(50);
+        hero()->kills = 3;
+        const int money = hero()->money;
+        frame();
+        st->doKeyBackClicked();
+        frame(); // frozen under the opening pause menu
+        EXPECT_TRUE(st->passPending) << leave;
+        st->doPauseLogic(leave);
+        Tamsk::G_HeroData::destroyShared(); // the game is quit: only the file counts
+        EXPECT_EQ(hero()->levelStars[0], 3) << leave;
+        EXPECT_EQ(hero()->levelStars[1], 0) << leave;
+        EXPECT_EQ(hero()->money, money + 500) << leave;
+        st->exitState();
+        st.reset();
+    }
 }
 
 TEST_F(RunningFlow, StarsFromTimeAndPacksUsedWithTheButton) {
@@ -202,13 +229,13 @@ TEST_F(RunningFlow, CountdownPlaysTheLastTenSecondsAndNoLimitNone) {
     EXPECT_FALSE(st->heroDead);
 }
 
-TEST_F(RunningFlow, HostageShotFailsNextFrameWithoutScoring) {
+TEST_F(RunningFlow, HostageShotFailsNextFrameWithoutScoringButKeepsWhatTheLevelCounted) {
     enter(0);
     hero()->kills = 3; // even with the target met the hostage decides
+    hero()->achieveStats[0] = 41; // kills of this level toward the achievements
     st->getMapLayer()->setMagnifier(true, 400, 240);
     st->fireTouchId = 5;
     links->nextShot.actorType = 11;
-    const std::vector<unsigned char> before = save_.read("record.sav");
     frame();
     EXPECT_TRUE(st->levelEnded);
     EXPECT_TRUE(st->overPending);
@@ -216,8 +243,33 @@ TEST_F(RunningFlow, HostageShotFailsNextFrameWithoutScoring) {
     EXPECT_EQ(links->dlgId, 8);
     frame();
     EXPECT_EQ(links->count("open over"), 1);
-    EXPECT_EQ(save_.read("record.sav"), before);
     EXPECT_EQ(hero()->levelStars[0], 0);
+    const int bullets = hero()->bullets;
+    Tamsk::G_HeroData::destroyShared();
+    EXPECT_EQ(hero()->levelStars[0], 0) << "nothing scored";
+    EXPECT_EQ(hero()->achieveStats[0], 41) << "the failed level's counters were not saved";
+    EXPECT_EQ(hero()->bullets, bullets) << "the shot fired was not saved";
+}
+
+TEST_F(RunningFlow, RunningOutOfTimeOrHealthSavesTheFailedLevel) {
+    for (bool timeOut : {true, false}) {
+        enter(0);
+        hero()->dailyStats[5] = 6;
+        if (timeOut) {
+            frames(900);
+        } else {
+            frames(3);
+            hero()->bloodPacks = 0;
+            hero()->heroHp = 0;
+            frame();
+        }
+        EXPECT_TRUE(st->heroDead) << timeOut;
+        Tamsk::G_HeroData::destroyShared();
+        EXPECT_EQ(hero()->dailyStats[5], 6) << timeOut;
+        EXPECT_EQ(hero()->bloodPacks, timeOut ? 3 : 0) << timeOut;
+        st->exitState();
+        st.reset();
+    }
 }
 
 TEST_F(RunningFlow, ChallengeRunEndsOnDeathAndIsScored) {
@@ -252,6 +304,80 @@ TEST_F(RunningFlow, ChallengeHasNoTargetOrClockAndQuittingScoresLikeDying) {
     EXPECT_EQ(links->state[G_PlayLinks::POPUP_PASS2], 1);
     EXPECT_EQ(hero()->money, money + (150 + 2) * 3 / 2);
     EXPECT_EQ(hero()->challengeBest[3], 50);
+}
+
+TEST_F(RunningFlow, AQuitChallengeIsPaidOnceWhateverFollows) {
+    // The trigger is still held on a hostage when the run is quit from the pause menu.
+    for (int choice : {0, 1}) { // then replay or level select on the result window
+        enter(3, true);
+        frames(10);
+        hero()->kills = 5;
+        hero()->headShots = 2;
+        st->getMapLayer()->setMagnifier(true, 400, 240);
+        st->fireTouchId = 4;
+        links->nextShot.actorType = 11;
+        const int money = hero()->money;
+        const int paid = (3 * 5 + 2 * 2) * 3 / 2;
+        links->state[G_PlayLinks::POPUP_PAUSE] = 2;
+        st->doPauseLogic(2);
+        EXPECT_TRUE(st->levelEnded) << choice;
+        EXPECT_EQ(hero()->money, money + paid) << choice;
+        // The back key over the result window, and quitting again from the pause menu.
+        st->doKeyBackClicked();
+        links->state[G_PlayLinks::POPUP_PAUSE] = 2;
+        st->doPauseLogic(2);
+        EXPECT_EQ(links->count("state pass2 1"), 1) << choice;
+        // The result window's button, then the frames before the level is left.
+        links->state[G_PlayLinks::POPUP_PASS2] = 2;
+        links->choice[G_PlayLinks::POPUP_PASS2] = choice;
+        tap(0, 400, 300);
+        EXPECT_EQ(links->state[G_PlayLinks::POPUP_PASS2], 0) << choice;
+        frames(3);
+        EXPECT_TRUE(links->shots.empty()) << "a frame was played after the run ended; " << choice;
+        EXPECT_EQ(hero()->money, money + paid) << choice;
+        Tamsk::G_HeroData::destroyShared();
+        EXPECT_EQ(hero()->money, money + paid) << choice;
+        st->exitState();
+        st.reset();
+    }
+}
+
+TEST_F(RunningFlow, ThePassTellsItsWindowTheStarsItEarned) {
+    const struct { int level, packs, stars; } cases[] = {{0, 0, 3}, {0, 3, 2}, {1, 3, 1}};
+    for (const auto& c : cases) {
+        enter(c.level);
+        hero()->levelStars[c.level] = 3; // a better earlier pass stays stored
+        hero()->bloodPacks = 10;
+        for (int i = 0; i < c.packs; ++i) {
+            hero()->heroHp = 5000;
+            st->doButtonLogic(2);
+        }
+        hero()->kills = 3;
+        frames(2);
+        EXPECT_EQ(links->passStars, c.stars) << c.level << " " << c.packs;
+        EXPECT_EQ(hero()->levelStars[c.level], 3);
+        st->exitState();
+        st.reset();
+    }
+}
+
+TEST_F(RunningFlow, BulletsBoughtInTheLevelAreSavedAtOnce) {
+    enter(0);
+    hero()->money = 5000;
+    st->doButtonLogic(4);
+    SavedFile f = savedNow();
+    ASSERT_TRUE(f.read);
+    EXPECT_EQ(f.money, 3000);
+    EXPECT_EQ(f.bullets, 120);
+    // Out of bullets with the trigger held: the automatic purchase is saved as well.
+    hero()->bullets = 0;
+    st->magazine = 0;
+    st->getMapLayer()->setMagnifier(true, 400, 240);
+    st->fireTouchId = 1;
+    frame();
+    f = savedNow();
+    EXPECT_EQ(f.money, 1000);
+    EXPECT_EQ(f.bullets, 20);
 }
 
 TEST_F(RunningFlow, ChallengeHostageShotScoresAtOnceAndOnlyOnce) {

@@ -363,6 +363,85 @@ TEST_F(Shooting, HudButtonsActWhenReleasedOverThemselves) {
     EXPECT_EQ(links->shield, 3);
 }
 
+TEST_F(Shooting, FingersLiftedOverAPopupHoldNothingAfterIt) {
+    // The stick: lifted while the pause menu opens, the crosshair must not drift on afterwards.
+    enter(0);
+    scopeIn();
+    press(0, 100, 400);
+    st->doKeyBackClicked();
+    frame(); // frozen: the menu opens
+    lift(0, 100, 400);
+    links->state[G_PlayLinks::POPUP_PAUSE] = 0;
+    frames(10);
+    EXPECT_EQ(st->moveTouchId, -1);
+    EXPECT_FLOAT_EQ(layer()->getTargetX(), 400);
+    EXPECT_FLOAT_EQ(layer()->getTargetY(), 240);
+    st->exitState();
+
+    // The same finger id next lands on the trigger: it holds only the trigger, and lifting it
+    // stops an automatic weapon.
+    enter(0);
+    scopeIn();
+    press(0, 100, 400);
+    links->state[G_PlayLinks::POPUP_REPAIR] = 2;
+    frame();
+    lift(0, 100, 400);
+    links->state[G_PlayLinks::POPUP_REPAIR] = 0;
+    press(0, 700, 400);
+    EXPECT_EQ(st->fireTouchId, 0);
+    EXPECT_EQ(st->moveTouchId, -1);
+    frames(3);
+    lift(0, 700, 400);
+    const size_t shots = links->shots.size();
+    EXPECT_EQ(shots, 1u);
+    frames(40);
+    EXPECT_EQ(links->shots.size(), shots) << "the weapon kept firing with no finger down";
+    st->exitState();
+
+    // A HUD button held when a popup opens does not act on the next tap elsewhere.
+    enter(0);
+    hero()->heroHp = 4000;
+    press(0, 30, 440);
+    EXPECT_EQ(st->buttonIndex, 2);
+    st->doKeyBackClicked();
+    frame();
+    lift(0, 30, 440);
+    links->state[G_PlayLinks::POPUP_PAUSE] = 0;
+    tap(0, 300, 200);
+    EXPECT_EQ(hero()->bloodPacks, 3) << "a tap on the map used a blood pack";
+    EXPECT_EQ(hero()->bloodUsed, 0);
+    EXPECT_TRUE(layer()->isMagnifier());
+}
+
+TEST_F(Shooting, AFingerEndedOrCancelledLetsGoOfEverythingItHeld) {
+    enter(0);
+    scopeIn();
+    // One touch marked as stick and trigger at once is released from both.
+    st->moveTouchId = st->fireTouchId = 3;
+    lift(3, 200, 300);
+    EXPECT_EQ(st->moveTouchId, -1);
+    EXPECT_EQ(st->fireTouchId, -1);
+
+    // Fingers the system takes away press nothing and hold nothing.
+    press(1, 100, 400);
+    press(2, 700, 400);
+    press(4, 30, 440);
+    EXPECT_EQ(st->buttonIndex, 2);
+    hero()->heroHp = 4000;
+    plat::Touch a(1, 100, 400), b(2, 700, 400), c(4, 30, 440);
+    plat::TouchSet set;
+    set.add(&a);
+    set.add(&b);
+    set.add(&c);
+    plat::Event ev;
+    st->doTouchesCancelled(&set, &ev);
+    EXPECT_EQ(st->moveTouchId, -1);
+    EXPECT_EQ(st->fireTouchId, -1);
+    EXPECT_EQ(st->buttonTouchId, -1);
+    EXPECT_EQ(st->buttonIndex, -1);
+    EXPECT_EQ(hero()->bloodPacks, 3);
+}
+
 TEST_F(Shooting, ShieldWarningPlaysThreeTimesAndLowHealthEverySecond) {
     enter(1);
     links->shield = 2;

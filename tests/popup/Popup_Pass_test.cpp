@@ -110,6 +110,34 @@ TEST_F(PassTest, PassShowsKillsHeadShotsAndTheLevelReward) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+TEST_F(PassTest, TheStarsShownAreTheOnesThisPassEarned) {
+    // The red channel of the UI quad drawn at a star's place: 255 lit, darker when not earned.
+    auto starShade = [&](int i) {
+        for (const auto& d : drawsOf(UI_SHEET_W, UI_SHEET_H)) {
+            const plat::Vec2 c = centre(d);
+            if (std::abs(c.x - (230 + 40 * i)) <= 2 && std::abs(c.y - 70) <= 2) return int(d.quad.tl.color.r);
+        }
+        return -1;
+    };
+    Popup_Pass pass;
+    show(pass);
+    for (int stars : {1, 2, 3, 0, 2}) {
+        pass.setStars(stars);
+        rec.clear();
+        ASSERT_TRUE(pass.drawPopup());
+        for (int i = 0; i < 3; ++i) {
+            if (i < stars) EXPECT_EQ(starShade(i), 255) << stars << " stars, star " << i;
+            else EXPECT_LT(starShade(i), 128) << stars << " stars, star " << i << " is lit";
+        }
+    }
+    // The rest of the panel is never tinted by a dim star.
+    EXPECT_EQ(moduleAt(SELECT_X, BUTTON_Y), 0);
+    for (const auto& d : drawsOf(UI_SHEET_W, UI_SHEET_H))
+        if (std::abs(centre(d).y - 70) > 2) {
+            EXPECT_EQ(int(d.quad.tl.color.r), 255);
+        }
+}
+
 TEST_F(PassTest, ChallengeShowsTheScoreNotTheMoney) {
     G_HeroData* hero = G_HeroData::getShared();
     hero->kills = 12;

@@ -4,6 +4,7 @@
 #include "Classes/Popup/Popup_Sheild.h"
 
 #include "tests/popup/PopupWorld.h"
+#include "tests/support/SavedFile.h"
 
 using namespace Tamsk;
 using namespace tamsk_test;
@@ -129,9 +130,16 @@ TEST_F(RepairTest, RepairIsPaidFromMoneyOnlyWhenThereIsEnough) {
         EXPECT_EQ(repair->checkPopupState(3), c.closes) << c.kind << " " << c.money;
         EXPECT_EQ(soundCount("ef_repair"), c.closes ? 1 : 0);
         EXPECT_EQ(soundCount("ef_button1"), 1);
+        // A repair paid for is on disk at once; a refused one leaves the file as it was.
+        const SavedFile f = savedNow();
         if (c.closes) {
             EXPECT_EQ(c.kind == 0 ? hero->weaponDurability[1] : hero->armourDurability[2], c.kind == 0 ? 100 : 200);
             EXPECT_EQ(shown, c.money - c.moneyAfter) << "the price shown is the price paid";
+            ASSERT_TRUE(f.read) << "the repair was not saved";
+            EXPECT_EQ(f.money, c.moneyAfter);
+            EXPECT_EQ(c.kind == 0 ? f.weaponDurability[1] : f.armourDurability[2], c.kind == 0 ? 100 : 200);
+        } else {
+            EXPECT_FALSE(f.read && f.money == c.money) << "a refused repair was saved";
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/popup/ShopWorld.h"
+#include "tests/support/SavedFile.h"
 
 using namespace Tamsk;
 using namespace tamsk_test;
@@ -78,6 +79,7 @@ TEST_F(WeaponShopTest, ButtonOfAnOwnedWeaponEquipsItAndChangesNothingOnceEquippe
     tap(p, LIST_L + 50, rowY(2));
     tap(p, BUY_X, BUY_Y);
     EXPECT_EQ(hero->curWeapon, 7);
+    EXPECT_EQ(savedNow().curWeapon, 7) << "equipping was not saved";
     EXPECT_EQ(p.getBuyButtonEntry(), 5);
     EXPECT_EQ(hero->money, 50000);
     EXPECT_FALSE(hero->weaponOwned[9]);
@@ -359,12 +361,13 @@ TEST_F(WeaponShopTest, DamagedLayoutMissingPicturesAndEmptyTablesDoNotCrash) {
     }
 }
 
-TEST_F(ArmourShopTest, BuyingTakesThePriceOwnsButNeitherEquipsNorSaves) {
+TEST_F(ArmourShopTest, BuyingTakesThePriceOwnsAndSavesButDoesNotEquip) {
     buildShopWorld();
     Popup_Armour p;
     const struct { int armour, money, left; bool owned; } cases[] = {
         {1, 1000, 0, true}, {2, 1499, 1499, false}, {3, 2000, 0, true}};
     for (const auto& c : cases) {
+        std::remove(G_HeroData::recordPath().c_str());
         reload();
         hero->money = c.money;
         show(p);
@@ -373,12 +376,13 @@ TEST_F(ArmourShopTest, BuyingTakesThePriceOwnsButNeitherEquipsNorSaves) {
         EXPECT_EQ(hero->armourOwned[static_cast<size_t>(c.armour)], c.owned) << c.armour;
         EXPECT_EQ(hero->curArmour, 0);
         EXPECT_EQ(hero->armourDurability[static_cast<size_t>(c.armour)], 50);
-        EXPECT_FALSE(std::ifstream(G_HeroData::recordPath()).good()) << "not saved at once";
+        // Quitting the game now keeps the purchase; a refused one writes nothing.
+        EXPECT_EQ(std::ifstream(G_HeroData::recordPath()).good(), c.owned) << c.armour;
+        if (!c.owned) continue;
+        reload();
+        EXPECT_TRUE(hero->armourOwned[static_cast<size_t>(c.armour)]) << c.armour;
+        EXPECT_EQ(hero->money, c.left) << c.armour;
     }
-    // The next save writes it.
-    hero->saveRecord();
-    reload();
-    EXPECT_TRUE(hero->armourOwned[3]);
 }
 
 TEST_F(ArmourShopTest, ButtonsShowOwnershipEquipmentAndPressAndEquipOwnedArmour) {
@@ -406,6 +410,7 @@ TEST_F(ArmourShopTest, ButtonsShowOwnershipEquipmentAndPressAndEquipOwnedArmour)
     p.doTouchMoved(finger(armourButtonX(2), ARMOUR_BUTTON_Y));
     p.doTouchEnded(finger(armourButtonX(2), ARMOUR_BUTTON_Y));
     EXPECT_EQ(hero->curArmour, 2);
+    EXPECT_EQ(savedNow().curArmour, 2) << "equipping was not saved";
     EXPECT_EQ(buttons(), (std::vector<int>{1, 0, 2, 0}));
     EXPECT_EQ(hero->money, 1000);
 }

@@ -191,6 +191,12 @@ protected:
             ASSERT_EQ(h->bullets, bullets + ST_UI::BULLET_BATCH)
                 << "could not buy cartridges before level " << level + 1 << " with " << h->money;
         }
+        // Everything the armory did is already in the save file: quitting here loses nothing.
+        const SavedRecord s = saved();
+        EXPECT_TRUE(s.read);
+        EXPECT_EQ(s.money, h->money) << "before level " << level + 1;
+        EXPECT_EQ(s.bullets, h->bullets) << "before level " << level + 1;
+        EXPECT_EQ(s.curWeapon, h->curWeapon) << "before level " << level + 1;
     }
 
     void buyWeapon(int weapon, int level) {
@@ -236,6 +242,9 @@ protected:
         EXPECT_EQ(h->curWeapon, weapon) << "the button of an owned weapon did not equip it";
         const SavedRecord s = saved();
         EXPECT_TRUE(s.read && s.weaponOwned[weapon]) << "the purchase did not reach the save file";
+        // A player who quits the game now keeps the weapon in hand and the coins left.
+        EXPECT_EQ(s.curWeapon, weapon) << "equipping did not reach the save file";
+        EXPECT_EQ(s.money, h->money);
         ASSERT_TRUE(run->tapBlock(Popup_Weapon::FORM, 13, 20));
         EXPECT_FALSE(g_shopSlot->isOpen()) << "the shop's close button did not close it";
         ++purchases;
@@ -366,7 +375,8 @@ protected:
                                                     << h->getLevelData(level, 1);
             ASSERT_FALSE(popupOpen(G_PlayLinks::POPUP_OVER)) << "the level was lost; health " << h->heroHp;
             ASSERT_FALSE(popupOpen(G_PlayLinks::POPUP_REPAIR)) << "the weapon wore out inside the level";
-            moneyBeforePass = h->money;
+            // The pass is paid in the frame it is decided, before its window opens.
+            if (!p->levelEnded) moneyBeforePass = h->money;
             G_MapAndObj* m = p->getMapLayer();
             ASSERT_TRUE(m);
             const float fromX = m->isMagnifier() ? m->getTargetX() : 400;

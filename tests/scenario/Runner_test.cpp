@@ -1,6 +1,7 @@
 // Runner_test.cpp: tamsk-run as a developer uses it: a script recorded with --record replays to
 // the hash --hash printed for the original run; a run without that input hashes differently; a
-// script it cannot read stops it before the game starts, naming the line.
+// script it cannot read stops it before the game starts, naming the line; --save and --frame-times
+// hand over the run's save file and frame times (what the browser test compares against).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,6 +60,33 @@ TEST(Runner, ARecordingReplaysToTheSameHash) {
     const auto idle = runGame("--frames 600");
     ASSERT_EQ(idle.status, 0) << idle.output;
     EXPECT_NE(hashOf(idle.output), hashOf(first.output));
+}
+
+TEST(Runner, SaveCopiesTheRecordAndFrameTimesListEveryFrame) {
+    tamsk_test::TempDir dir;
+    std::ofstream(dir.file("login.txt")) << "430 tap 615 300\n";
+    // A stale copy from an earlier run must not survive a run that saved nothing.
+    std::ofstream(dir.file("none.sav")) << "stale";
+    const auto idle = runGame("--frames 20 --save " + shellQuote(dir.file("none.sav")));
+    ASSERT_EQ(idle.status, 0) << idle.output;
+    EXPECT_FALSE(std::ifstream(dir.file("none.sav")).good()) << "a run with no save left a file behind";
+
+    const auto played = runGame("--frames 460 --script " + shellQuote(dir.file("login.txt")) + " --save " +
+                                shellQuote(dir.file("record.sav")) + " --frame-times " +
+                                shellQuote(dir.file("times.txt")));
+    ASSERT_EQ(played.status, 0) << played.output;
+    const std::string saved = slurp(dir.file("record.sav"));
+    EXPECT_FALSE(saved.empty()) << "collecting the login reward saves the record";
+    // The copy is the record whose bytes --hash covers: the same run hashes the same.
+    const auto again = runGame("--frames 460 --script " + shellQuote(dir.file("login.txt")) + " --save " +
+                               shellQuote(dir.file("again.sav")));
+    EXPECT_EQ(hashOf(again.output), hashOf(played.output));
+    EXPECT_EQ(slurp(dir.file("again.sav")), saved);
+
+    std::istringstream times(slurp(dir.file("times.txt")));
+    int lines = 0;
+    for (double ms = 0; times >> ms; ++lines) EXPECT_GE(ms, 0.0);
+    EXPECT_EQ(lines, 460);
 }
 
 TEST(Runner, AScriptItCannotReadStopsItWithTheLine) {

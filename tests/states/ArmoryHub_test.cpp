@@ -7,11 +7,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "Classes/Ctrl/G_GameData.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/UI/UI_Mgr.h"
 #include "tests/states/SelectWorld.h"
+#include "tests/support/SavedFile.h"
 
 namespace {
 
@@ -212,6 +214,31 @@ TEST_F(ArmoryHub, PacksAndBulletsAreBoughtOnlyWithEnoughMoney) {
         EXPECT_EQ(clicks(), 1);
         host.reset();
     }
+}
+
+TEST_F(ArmoryHub, EveryRepairAndPurchaseIsOnDiskAtOnce) {
+    enterWorn(20000);
+    std::remove(G_HeroData::recordPath().c_str());
+    G_HeroData* h = hero();
+    const struct { int button; const char* what; } steps[] = {
+        {1, "weapon repair"}, {3, "armour repair"}, {6, "blood pack"}, {7, "bullets"}};
+    for (const auto& s : steps) {
+        const int money = h->money;
+        tapButton(s.button);
+        ASSERT_LT(h->money, money) << s.what << " was not bought";
+        const tamsk_test::SavedFile f = tamsk_test::savedNow();
+        ASSERT_TRUE(f.read) << s.what << " left no record on disk";
+        EXPECT_EQ(f.money, h->money) << s.what;
+        EXPECT_EQ(f.bloodPacks, h->bloodPacks) << s.what;
+        EXPECT_EQ(f.bullets, h->bullets) << s.what;
+        EXPECT_EQ(f.weaponDurability[1], h->weaponDurability[1]) << s.what;
+        EXPECT_EQ(f.armourDurability[2], h->armourDurability[2]) << s.what;
+    }
+    // A refused purchase writes nothing.
+    h->money = 0;
+    std::remove(G_HeroData::recordPath().c_str());
+    tapButton(7);
+    EXPECT_FALSE(tamsk_test::savedNow().read);
 }
 
 TEST_F(ArmoryHub, TheButtonUnderTheFingerWhenItLiftsIsTheOneThatActs) {

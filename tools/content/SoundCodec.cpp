@@ -1,12 +1,23 @@
-// SoundCodec.cpp: MP3 encoding through libmp3lame and speech through espeak-ng.
+// SoundCodec.cpp: MP3 encoding through libmp3lame and speech through flite.
 #include "tools/content/SoundCodec.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
-#include <espeak-ng/speak_lib.h>
 #include <lame/lame.h>
+
+extern "C" {
+#include <flite/flite.h>
+// Each voice library registers its voice; flite declares these only in its command line tool.
+cst_voice* register_cmu_us_slt(const char* voxdir);
+cst_voice* register_cmu_us_rms(const char* voxdir);
+cst_voice* register_cmu_us_awb(const char* voxdir);
+void unregister_cmu_us_slt(cst_voice* voice);
+void unregister_cmu_us_rms(cst_voice* voice);
+void unregister_cmu_us_awb(cst_voice* voice);
+}
 
 namespace TamskContent {
 
@@ -63,69 +74,94 @@ std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int rate, int 
 
 namespace {
 
-std::vector<short>* g_speechSink = nullptr;
+struct VoiceEntry {
+    const char* name;
+    cst_voice* (*registerVoice)(const char*);
+    void (*unregisterVoice)(cst_voice*);
+};
 
-int collectSpeech(short* wav, int count, espeak_EVENT*) {
-    if (wav && count > 0 && g_speechSink) g_speechSink->insert(g_speechSink->end(), wav, wav + count);
-    return 0;
-}
+const VoiceEntry VOICES[] = {
+    {"slt", register_cmu_us_slt, unregister_cmu_us_slt},
+    {"rms", register_cmu_us_rms, unregister_cmu_us_rms},
+    {"awb", register_cmu_us_awb, unregister_cmu_us_awb},
+};
 
 } // namespace
 
-EspeakSpeaker::~EspeakSpeaker() {
-    if (started_) espeak_Terminate();
+const std::vector<std::string>& speechVoices() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const VoiceEntry& v : VOICES) out.push_back(v.name);
+        return out;
+    }();
+    return names;
 }
 
-bool EspeakSpeaker::speak(const SoundLayer& layer, std::vector<float>& samples, int& rate, std::string& error) {
-    if (!started_ && !failed_) {
-        rate_ = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-        if (rate_ <= 0) failed_ = true;
-        else {
-            started_ = true;
-            espeak_SetSynthCallback(collectSpeech);
-        }
+FliteSpeaker::~FliteSpeaker() {
+    for (const VoiceEntry& v : VOICES) {
+        auto it = voices_.find(v.name);
+        if (it != voices_.end()) v.unregisterVoice(static_cast<cst_voice*>(it->second));
     }
-    if (failed_) {
-        error = "espeak-ng could not start (is espeak-ng-data installed?)";
-        return false;
-    }
-    const std::string key = layer.voice + "|" + std::to_string(layer.rate) + "|" + std::to_string(layer.voicePitch) +
+}
+
+bool FliteSpeaker::speak(const SoundLayer& layer, std::vector<float>& samples, int& rate, std::string& error) {
+    const std::string key = layer.voice + "|" + std::to_string(layer.speed) + "|" + std::to_string(layer.voicePitch) +
                             "|" + layer.text;
     auto hit = cache_.find(key);
     if (hit != cache_.end()) {
-        samples = hit->second;
-        rate = rate_;
+        samples = hit->second.first;
+        rate = hit->second.second;
         return true;
     }
-    if (espeak_SetVoiceByName(layer.voice.c_str()) != EE_OK) {
-        error = "espeak-ng has no voice \"" + layer.voice + "\"";
+    if (!started_) {
+        flite_init();
+        started_ = true;
+    }
+    cst_voice* voice = nullptr;
+    auto known = voices_.find(layer.voice);
+    if (known != voices_.end()) voice = static_cast<cst_voice*>(known->second);
+    else {
+        for (const VoiceEntry& v : VOICES)
+            if (layer.voice == v.name) voice = v.registerVoice(nullptr);
+        if (!voice) {
+            error = "flite has no voice \"" + layer.voice + "\"";
+            return false;
+        }
+        voices_[layer.voice] = voice;
+    }
+    // Every setting a line may change is set for each line, so none is left over from the last.
+    flite_feat_set_float(voice->features, "duration_stretch", static_cast<float>(100.0 / layer.speed));
+    flite_feat_set_float(voice->features, "f0_shift", static_cast<float>(std::pow(2.0, layer.voicePitch / 12.0)));
+    // The vocoder's noise comes from the C library's one random generator, which anything else
+    // in the process may have drawn from (a sound system client making a temporary name, say);
+    // seeded here, as in a process that never used it, each line gets the same noise.
+    std::srand(1);
+    cst_wave* wave = flite_text_to_wave(layer.text.c_str(), voice);
+    if (!wave || wave->num_samples <= 0 || wave->sample_rate <= 0) {
+        if (wave) delete_wave(wave);
+        error = "flite could not speak \"" + layer.text + "\"";
         return false;
     }
-    espeak_SetParameter(espeakRATE, layer.rate, 0);
-    espeak_SetParameter(espeakPITCH, layer.voicePitch, 0);
-    std::vector<short> raw;
-    g_speechSink = &raw;
-    espeak_ERROR result = espeak_Synth(layer.text.c_str(), layer.text.size() + 1, 0, POS_CHARACTER, 0,
-                                       espeakCHARS_UTF8, nullptr, nullptr);
-    espeak_Synchronize();
-    g_speechSink = nullptr;
-    if (result != EE_OK || raw.empty()) {
-        error = "espeak-ng could not speak \"" + layer.text + "\"";
-        return false;
-    }
-    // espeak pads its words with silence; the recipe places the voice itself.
-    size_t first = 0, last = raw.size();
+    const short* raw = wave->samples;
+    size_t first = 0, last = static_cast<size_t>(wave->num_samples);
+    // flite pads its words with pauses; the recipe places the voice itself.
     while (first < last && std::abs(raw[first]) < 64) ++first;
     while (last > first && std::abs(raw[last - 1]) < 64) --last;
     // Scaled to full level, so that a layer's volume weighs a voice like any other layer.
     int loudest = 1;
     for (size_t i = first; i < last; ++i) loudest = std::max(loudest, std::abs(static_cast<int>(raw[i])));
-    std::vector<float> voice;
-    voice.reserve(last - first);
-    for (size_t i = first; i < last; ++i) voice.push_back(static_cast<float>(raw[i]) / static_cast<float>(loudest));
-    cache_[key] = voice;
-    samples = std::move(voice);
-    rate = rate_;
+    std::vector<float> voiceSamples;
+    voiceSamples.reserve(last - first);
+    for (size_t i = first; i < last; ++i)
+        voiceSamples.push_back(static_cast<float>(raw[i]) / static_cast<float>(loudest));
+    rate = wave->sample_rate;
+    delete_wave(wave);
+    if (voiceSamples.empty()) {
+        error = "flite could not speak \"" + layer.text + "\"";
+        return false;
+    }
+    cache_[key] = {voiceSamples, rate};
+    samples = std::move(voiceSamples);
     return true;
 }
 

@@ -1,5 +1,5 @@
 // SoundCodec.h: the two outside libraries of the sound stage: libmp3lame turns samples into MP3
-// files, espeak-ng speaks the recipes' texts. Neither writes anything to disk.
+// files, flite speaks the recipes' texts. Neither reads or writes anything on disk.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -15,16 +15,22 @@ namespace TamskContent {
 // same samples give the same bytes. Empty on failure.
 std::vector<uint8_t> encodeMp3(const std::vector<float>& samples, int rate, int kbps, std::string& error);
 
-// espeak-ng, started on first use; the same text and settings are spoken once per run.
-class EspeakSpeaker : public Speaker {
+// flite, its voices registered on first use. Every line is spoken from the same starting state:
+// the voice's settings are all set for each line and the random generator flite's vocoder
+// draws its noise from is reseeded, so a line's samples depend on the line alone, not on what
+// ran before it in the process. The same text and settings are spoken once per run.
+class FliteSpeaker : public Speaker {
 public:
-    ~EspeakSpeaker() override;
+    FliteSpeaker() = default;
+    FliteSpeaker(const FliteSpeaker&) = delete;
+    FliteSpeaker& operator=(const FliteSpeaker&) = delete;
+    ~FliteSpeaker() override;
     bool speak(const SoundLayer& layer, std::vector<float>& samples, int& rate, std::string& error) override;
 
 private:
-    bool started_ = false, failed_ = false;
-    int rate_ = 0;
-    std::map<std::string, std::vector<float>> cache_;
+    bool started_ = false;
+    std::map<std::string, void*> voices_; // name -> cst_voice
+    std::map<std::string, std::pair<std::vector<float>, int>> cache_;
 };
 
 } // namespace TamskContent

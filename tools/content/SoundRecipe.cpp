@@ -201,7 +201,25 @@ double Sweep::at(double t, double instanceLength) const {
     return from + (to - from) * u;
 }
 
-SoundRecipe readSoundRecipe(const Node& node, const std::string& name) {
+Radio readRadio(const Node& n) {
+    Radio r;
+    if (!n.isObject()) {
+        n.error("expected an object (a radio treatment)");
+        return r;
+    }
+    n.allowOnly({"low", "high", "drive", "hiss", "squelch", "open", "close"});
+    r.low = number(n.optional("low"), 20, 8000, r.low);
+    r.high = number(n.optional("high"), 200, 16000, r.high);
+    if (r.high <= r.low) n.optional("high").error("the band's top " + numberText(r.high) + " Hz is not above its bottom " + numberText(r.low) + " Hz");
+    r.drive = number(n.optional("drive"), 0, 20, r.drive);
+    r.hiss = number(n.optional("hiss"), 0, 1, r.hiss);
+    r.squelch = number(n.optional("squelch"), 0, 2, r.squelch);
+    r.open = number(n.optional("open"), 0, 1, r.open);
+    r.close = number(n.optional("close"), 0, 1, r.close);
+    return r;
+}
+
+SoundRecipe readSoundRecipe(const Node& node, const std::string& name, const std::map<std::string, Radio>& radios) {
     SoundRecipe r;
     r.name = name;
     r.place = node.place();
@@ -231,7 +249,8 @@ SoundRecipe readSoundRecipe(const Node& node, const std::string& name) {
             continue;
         }
         l.allowOnly({"wave", "start", "length", "volume", "pitch", "pulse", "vibrato", "drive", "envelope", "filter",
-                     "repeat", "text", "voice", "rate", "voicePitch", "shift", "notes", "step", "gate", "transpose"});
+                     "repeat", "text", "voice", "speed", "voicePitch", "shift", "radio", "notes", "step", "gate",
+                     "transpose"});
         std::string wave = l.field("wave").text();
         static const char* const waves[] = {"sine", "square", "saw", "triangle", "noise", "speech"};
         bool known = false;
@@ -246,15 +265,34 @@ SoundRecipe readSoundRecipe(const Node& node, const std::string& name) {
         layer.volume = number(l.optional("volume"), 0, 8, 1);
         if (layer.wave == SoundLayer::SPEECH) {
             layer.text = l.field("text").text();
-            layer.voice = l.optional("voice").textOr("en");
-            layer.rate = l.optional("rate").integerOr(80, 450, 170);
-            layer.voicePitch = l.optional("voicePitch").integerOr(0, 99, 50);
+            layer.voice = l.optional("voice").textOr("slt");
+            const auto& voices = speechVoices();
+            if (std::find(voices.begin(), voices.end(), layer.voice) == voices.end()) {
+                std::string known;
+                for (const std::string& v : voices) known += (known.empty() ? "" : ", ") + v;
+                l.optional("voice").error("unknown voice \"" + layer.voice + "\" (known: " + known + ")");
+            }
+            layer.speed = number(l.optional("speed"), 50, 200, 100);
+            layer.voicePitch = number(l.optional("voicePitch"), -12, 12, 0);
             layer.shift = number(l.optional("shift"), -12, 12, 0);
+            if (l.has("radio")) {
+                std::string radio = l.optional("radio").text();
+                auto found = radios.find(radio);
+                if (found != radios.end()) {
+                    layer.radio = true;
+                    layer.radioSettings = found->second;
+                } else if (!radio.empty()) {
+                    std::string known;
+                    for (const auto& [n, r] : radios) known += (known.empty() ? "" : ", ") + n;
+                    l.optional("radio").error("no radio \"" + radio + "\" in the sounds' \"radios\" (known: " +
+                                              (known.empty() ? "none" : known) + ")");
+                }
+            }
             // A voice lasts as long as it speaks.
             for (const char* k : {"pitch", "pulse", "vibrato", "notes", "length"})
                 if (l.has(k)) l.optional(k).error(std::string("a speech layer has no \"") + k + "\"");
         } else {
-            for (const char* k : {"text", "voice", "rate", "voicePitch", "shift"})
+            for (const char* k : {"text", "voice", "speed", "voicePitch", "shift", "radio"})
                 if (l.has(k)) l.optional(k).error(std::string("only a speech layer has \"") + k + "\"");
             if (l.has("pitch")) {
                 layer.pitch = readSweep(l.optional("pitch"), 1, 20000);
@@ -458,6 +496,50 @@ std::vector<float> resample(const std::vector<float>& in, int rate, double shift
     return out;
 }
 
+// The voice between a squelch at each end, with a hiss under it all, through the radio's band
+// and a soft clipper.
+std::vector<float> overRadio(const std::vector<float>& voice, const Radio& radio, uint32_t seed) {
+    const size_t open = static_cast<size_t>(std::llround(radio.open * SOUND_RATE));
+    const size_t close = static_cast<size_t>(std::llround(radio.close * SOUND_RATE));
+    const size_t end = open + voice.size(), total = end + close;
+    std::vector<double> x(total, 0.0);
+    Random rng(seed);
+    for (size_t i = 0; i < total; ++i) x[i] = rng.next() * radio.hiss;
+    for (size_t i = 0; i < voice.size(); ++i) x[open + i] += voice[i];
+    // Key down: a click, then a burst of noise that the voice cuts short.
+    const double click = radio.squelch * 1.5;
+    if (total > 2) {
+        x[0] += click;
+        x[1] -= click;
+    }
+    for (size_t i = 0; i < open; ++i) x[i] += rng.next() * radio.squelch * (0.7 - 0.5 * i / static_cast<double>(open));
+    // Key up: the squelch tail, a full burst of noise that stops dead on a click.
+    const size_t rise = static_cast<size_t>(SOUND_RATE * 0.002);
+    for (size_t i = 0; i < close; ++i) x[end + i] += rng.next() * radio.squelch * std::min(1.0, i / static_cast<double>(rise + 1));
+    if (close > 4) {
+        x[total - 3] -= click;
+        x[total - 2] += click;
+    }
+    Biquad hp1, hp2, lp1, lp2;
+    hp1.set(Filter::HIGHPASS, radio.low, 0.7071);
+    hp2.set(Filter::HIGHPASS, radio.low, 0.7071);
+    lp1.set(Filter::LOWPASS, radio.high, 0.7071);
+    lp2.set(Filter::LOWPASS, radio.high, 0.7071);
+    double peak = 1e-9;
+    for (double& v : x) {
+        v = lp2.run(lp1.run(hp2.run(hp1.run(v))));
+        peak = std::max(peak, std::fabs(v));
+    }
+    // The band takes level away: the clipper sees the voice at full level whatever the band.
+    const double norm = radio.drive > 0 ? std::tanh(radio.drive) : 1;
+    std::vector<float> out(total);
+    for (size_t i = 0; i < total; ++i) {
+        double v = x[i] / peak;
+        out[i] = static_cast<float>(radio.drive > 0 ? std::tanh(radio.drive * v) / norm : v);
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<float> renderSound(const SoundRecipe& r, Speaker& speaker, Diagnostics& diag) {
@@ -476,6 +558,7 @@ std::vector<float> renderSound(const SoundRecipe& r, Speaker& speaker, Diagnosti
                 continue;
             }
             speech = resample(raw, rate, l.shift);
+            if (l.radio) speech = overRadio(speech, l.radioSettings, l.seed ^ 0x9e3779b9u);
             double spoken = speech.size() / static_cast<double>(SOUND_RATE);
             double room = r.length - l.start - (l.repeatCount - 1) * l.repeatEvery;
             if (spoken > room + 1e-9) {

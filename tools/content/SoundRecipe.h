@@ -2,6 +2,7 @@
 // note sequences with envelopes and filters), their checked reading, and rendering to PCM.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,17 @@ struct Filter {
     double q = 0.7071;
 };
 
+// The treatment that makes a voice sound like it comes over a field radio: the band of a small
+// speaker, light saturation, a hiss under the voice and a squelch at each end (the click and
+// noise burst of the key going down before the voice and up after it).
+struct Radio {
+    double low = 300, high = 3000; // Hz, the band that passes
+    double drive = 1.5;            // soft clipping after the band
+    double hiss = 0.02;            // noise under the whole transmission
+    double squelch = 0.5;          // level of the clicks and bursts at the ends
+    double open = 0.05, close = 0.1; // seconds of squelch before and after the voice
+};
+
 struct SoundNote {
     double start = 0, duration = 0; // seconds from the layer's start
     std::vector<double> freqs;      // empty: the layer's own pitch ("x" in a pattern)
@@ -56,9 +68,12 @@ struct SoundLayer {
     uint32_t seed = 1;
     std::string place; // JSON pointer of the layer, for messages
     // Speech.
-    std::string text, voice = "en";
-    int rate = 170, voicePitch = 50;
-    double shift = 0; // semitones
+    std::string text, voice = "slt";
+    double speed = 100;    // percent of the voice's own pace
+    double voicePitch = 0; // semitones the voice's intonation is moved, its timbre kept
+    double shift = 0;      // semitones the spoken samples are resampled (pitch and pace together)
+    bool radio = false;
+    Radio radioSettings;
     // A note sequence played with this layer as the instrument.
     bool sequence = false;
     double gate = 1;
@@ -75,11 +90,20 @@ struct SoundRecipe {
     std::vector<SoundLayer> layers;
 };
 
-// Reads one recipe; problems are reported on the nodes and the result is then not rendered.
-SoundRecipe readSoundRecipe(const Node& node, const std::string& name);
+// Reads one radio treatment of a sound file's "radios".
+Radio readRadio(const Node& node);
 
-// Speech is made by a speaker given to the renderer (the build uses espeak-ng); it returns
+// Reads one recipe; problems are reported on the nodes and the result is then not rendered.
+// A speech layer's "radio" names one of `radios`.
+SoundRecipe readSoundRecipe(const Node& node, const std::string& name, const std::map<std::string, Radio>& radios);
+
+// Speech is made by a speaker given to the renderer (the build uses flite); it returns
 // mono samples at `rate` or false with a reason.
+class Speaker;
+
+// The voices a speech layer may name (the speaker's, compiled into the tool).
+const std::vector<std::string>& speechVoices();
+
 class Speaker {
 public:
     virtual ~Speaker() = default;

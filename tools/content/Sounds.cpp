@@ -39,13 +39,37 @@ void buildSounds(Build& build) {
     std::map<std::string, int> table;
     for (const char* n : SOUND_NAMES) table.emplace(n, 0);
 
+    // Radio treatments first: any sound file may use one that any of them defines.
+    std::map<std::string, Radio> radios;
+    std::map<std::string, std::string> radioWhere;
+    for (const std::string& rel : build.sourcesIn("sounds", ".json")) {
+        const SourceFile* file = build.source(rel);
+        if (!file) continue;
+        Node list = Node::root(*file, build.diag()).optional("radios");
+        if (!list.present()) continue;
+        if (!list.isObject()) {
+            list.error("expected an object of radio treatments by name");
+            continue;
+        }
+        for (auto it = list.raw()->begin(); it != list.raw()->end(); ++it) {
+            if (!it.key().empty() && it.key()[0] == '_') continue;
+            Node node = list.field(it.key());
+            if (radioWhere.count(it.key())) {
+                node.error("the radio \"" + it.key() + "\" is already defined in " + radioWhere[it.key()]);
+                continue;
+            }
+            radioWhere[it.key()] = rel;
+            radios[it.key()] = readRadio(node);
+        }
+    }
+
     std::vector<SoundRecipe> recipes;
     std::map<std::string, std::string> where; // name -> file that gave it
     for (const std::string& rel : build.sourcesIn("sounds", ".json")) {
         const SourceFile* file = build.source(rel);
         if (!file) continue;
         Node root = Node::root(*file, build.diag());
-        root.allowOnly({"sounds"});
+        root.allowOnly({"sounds", "radios"});
         Node sounds = root.field("sounds");
         if (!sounds.present()) continue;
         if (!sounds.isObject()) {
@@ -65,7 +89,7 @@ void buildSounds(Build& build) {
                 continue;
             }
             where[name] = rel;
-            SoundRecipe recipe = readSoundRecipe(node, name);
+            SoundRecipe recipe = readSoundRecipe(node, name, radios);
             recipe.file = rel;
             recipes.push_back(std::move(recipe));
         }
@@ -75,7 +99,7 @@ void buildSounds(Build& build) {
     // Synthesis is the slow part of a run: a run that already failed writes nothing anyway.
     if (!build.diag().ok()) return;
 
-    EspeakSpeaker speaker;
+    FliteSpeaker speaker;
     size_t bytes = 0, tracks = 0;
     double audio = 0;
     for (const SoundRecipe& r : recipes) {

@@ -4,15 +4,17 @@
 #include <string>
 
 #include "tools/content/Build.h"
+#include "tools/content/ContactSheet.h"
 #include "tools/content/PictureSeeds.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tamsk-content --src CONTENT_DIR --out RES_DIR [--quiet]\n"
+                 "usage: tamsk-content --src CONTENT_DIR (--out RES_DIR | --contact-sheet FILE.png) [--quiet]\n"
                  "       tamsk-content --picture-seeds DIR\n"
                  "  Compiles the human-readable sources into GameRes/, uiRes/ and music/ under RES_DIR.\n"
+                 "  --contact-sheet draws every picture and UI form, each with its name, into one PNG.\n"
                  "  Nothing is written when a source has a problem; every problem is listed.\n"
                  "  --picture-seeds writes small PNG and JPEG pictures for the picture fuzz target.\n");
     return 2;
@@ -21,7 +23,7 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string src, out;
+    std::string src, out, sheet;
     bool quiet = false;
     if (argc == 3 && !std::strcmp(argv[1], "--picture-seeds")) {
         std::string error;
@@ -32,10 +34,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--src") && i + 1 < argc) src = argv[++i];
         else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
+        else if (!std::strcmp(argv[i], "--contact-sheet") && i + 1 < argc) sheet = argv[++i];
         else if (!std::strcmp(argv[i], "--quiet")) quiet = true;
         else return usage();
     }
-    if (src.empty() || out.empty()) return usage();
+    if (src.empty() || (out.empty() && sheet.empty())) return usage();
 
     TamskContent::Diagnostics diag;
     TamskContent::Build build(src, diag);
@@ -47,6 +50,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
+    if (!sheet.empty()) {
+        if (!TamskContent::writeContactSheet(build, sheet, error)) {
+            std::fprintf(stderr, "tamsk-content: %s\n", error.c_str());
+            return 1;
+        }
+        if (!quiet) std::printf("tamsk-content: contact sheet in %s\n", sheet.c_str());
+        if (out.empty()) return 0;
+    }
     if (!TamskContent::commitOutputs(build, out, error)) {
         std::fprintf(stderr, "tamsk-content: %s; the resource folder was left as it was\n", error.c_str());
         return 1;

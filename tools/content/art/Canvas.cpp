@@ -260,7 +260,9 @@ void Canvas::star(double cx, double cy, double outerR, double innerR, const Pain
 void Canvas::setFont(const TextStyle& s) {
     cairo_font_face_t* face = fontFace(s.font);
     if (face) cairo_set_font_face(cr_, face);
-    cairo_set_font_size(cr_, s.size);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, s.size * s.stretch, s.size);
+    cairo_set_font_matrix(cr_, &m);
 }
 
 double Canvas::textWidth(const std::string& utf8, const TextStyle& style) {
@@ -309,9 +311,20 @@ double Canvas::text(double x, double y, const std::string& utf8, const TextStyle
     return w;
 }
 
+double Canvas::inkWidth(const std::string& utf8, const TextStyle& style) {
+    setFont(style);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr_, utf8.c_str(), &ext);
+    return ext.width;
+}
+
 void Canvas::textInBox(double x, double y, double w, double h, const std::string& utf8, TextStyle style) {
     // Shrinks the text until it fits the box's width.
     while (style.size > 6 && textWidth(utf8, style) + 2 * style.outlineWidth > w - 2) style.size -= 0.5;
+    textCentred(x, y, w, h, utf8, style);
+}
+
+void Canvas::textCentred(double x, double y, double w, double h, const std::string& utf8, TextStyle style) {
     setFont(style);
     cairo_font_extents_t fe;
     cairo_font_extents(cr_, &fe);

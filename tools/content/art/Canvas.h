@@ -48,6 +48,7 @@ struct TextStyle {
     Colour shadow = 0;          // 0: none; drawn one shadowOffset down and right
     double shadowOffset = 1.5;
     Align align = Align::Left;
+    double stretch = 1.0;       // horizontal scale of the glyphs: below 1 condenses them
 };
 
 class Canvas {
@@ -87,6 +88,10 @@ public:
     // Text centred in a box both ways.
     void textInBox(double x, double y, double w, double h, const std::string& utf8, TextStyle style);
     double textWidth(const std::string& utf8, const TextStyle& style);
+    // The width of the ink the text leaves, which is narrower than its advance.
+    double inkWidth(const std::string& utf8, const TextStyle& style);
+    // Draws the text centred in the box at the style's size, no shrinking (the caller fits it).
+    void textCentred(double x, double y, double w, double h, const std::string& utf8, TextStyle style);
 
     // Clipping to a rectangle for the calls in between.
     void pushClip(double x, double y, double w, double h);

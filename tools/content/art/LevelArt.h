@@ -55,6 +55,7 @@ ActorArt paintProp(const PropLook& look);
 enum class PlatformKind { Ground, Roof, Ledge, Dock };
 enum class Theme { Harbour, Street, Rooftops, Desert, Industrial, Snow, Jungle, Railyard, Refinery, Compound };
 enum class TimeOfDay { Day, Dusk, Night };
+enum class Weather { Clear, Rain, Snow, Fog, Dust };
 
 struct PropPlace {
     int look = 0; // index into the props
@@ -73,6 +74,7 @@ struct LevelLayout {
     std::string name;
     Theme theme = Theme::Street;
     TimeOfDay time = TimeOfDay::Day;
+    Weather weather = Weather::Clear;
     int water = 0; // waterline (0: none); open water below it is deadly
     uint32_t seed = 1;
     std::vector<int> enemyLooks;   // indices into the enemy looks, taken in turn

@@ -243,14 +243,60 @@ void drawLedge(Canvas& c, const Palette& p, const Platform& pl, const std::vecto
     }
 }
 
+// Weather over the whole scene, light enough that every figure stays readable through it.
+void drawWeather(Canvas& c, const LevelLayout& L, Rng& r) {
+    const bool night = L.time == TimeOfDay::Night;
+    switch (L.weather) {
+    case Weather::Clear: break;
+    case Weather::Rain:
+        c.rect(0, 0, MAP_W, MAP_H, Paint::vertical(0, MAP_H, argb(70, 0x30384A), argb(30, 0x30384A)));
+        for (int k = 0; k < 420; ++k) {
+            const double x = r.range(-60, MAP_W), y = r.range(0, MAP_H), len = r.range(10, 22);
+            c.line(x, y, x + len * 0.35, y + len, 1, argb(night ? 70 : 95, 0xD0DCF0));
+        }
+        break;
+    case Weather::Snow:
+        c.rect(0, 0, MAP_W, MAP_H, Paint::solid(argb(28, 0xE8F0FF)));
+        for (int k = 0; k < 360; ++k) {
+            const double x = r.range(0, MAP_W), y = r.range(0, MAP_H), rad = r.range(1.0, 2.6);
+            c.circle(x, y, rad, Paint::solid(argb(200, 0xFFFFFF)));
+        }
+        break;
+    case Weather::Fog:
+        // Mist thickens towards the ground, where the far scenery fades into it.
+        c.rect(0, 0, MAP_W, MAP_H, Paint::vertical(120, MAP_H, argb(night ? 20 : 30, 0xC0C8C8), argb(night ? 80 : 110, 0xC8D0D0)));
+        break;
+    case Weather::Dust:
+        c.rect(0, 0, MAP_W, MAP_H, Paint::vertical(0, MAP_H, argb(60, 0xD8A860), argb(25, 0xC09050)));
+        for (int k = 0; k < 240; ++k) {
+            const double x = r.range(0, MAP_W), y = r.range(120, MAP_H);
+            c.line(x, y, x + r.range(6, 18), y + r.range(-1, 1), 1, argb(70, 0xF0D8A0));
+        }
+        break;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<Canvas> paintMap(const LevelLayout& L) {
     auto c = std::make_unique<Canvas>(MAP_W, MAP_H, rgb(0));
     Palette p = paletteOf(L.theme, L.time);
     Rng r{L.seed * 2654435761u + 12345u};
+    // Rain, snow and fog come under a grey sky with no sun or moon.
+    const bool overcast = L.weather == Weather::Rain || L.weather == Weather::Snow || L.weather == Weather::Fog;
+    if (overcast) {
+        p.skyTop = mix(p.skyTop, rgb(0x5A6068), 0.55);
+        p.skyLow = mix(p.skyLow, rgb(0x9098A0), 0.55);
+    }
     c->rect(0, 0, MAP_W, MAP_H, Paint::vertical(0, 480, p.skyTop, p.skyLow));
-    if (L.time == TimeOfDay::Night) {
+    if (overcast) {
+        const Colour cloud = L.time == TimeOfDay::Night ? rgb(0x30343C) : rgb(0x8A9098);
+        for (int k = 0; k < 9; ++k) {
+            const double cx = r.range(0, MAP_W), cy = r.range(20, 150);
+            for (int b = 0; b < 5; ++b)
+                c->ellipse(cx + b * 30 - 60, cy + (b % 2) * 8, 48, 22, Paint::solid(argb(170, cloud)));
+        }
+    } else if (L.time == TimeOfDay::Night) {
         c->speckle(0, 0, MAP_W, 320, 160, 1.3, argb(220, 0xFFFFFF), L.seed + 99);
         c->circle(820, 90, 30, Paint::radial(820, 90, 30, rgb(0xFFFBE8), rgb(0xE8E0C0)));
     } else if (L.time == TimeOfDay::Dusk) {
@@ -288,6 +334,7 @@ std::unique_ptr<Canvas> paintMap(const LevelLayout& L) {
         }
     }
     if (L.time == TimeOfDay::Night) c->rect(0, 0, MAP_W, MAP_H, Paint::solid(argb(40, 0x101840)));
+    drawWeather(*c, L, r);
     return c;
 }
 

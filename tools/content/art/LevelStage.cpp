@@ -44,6 +44,8 @@ const std::map<std::string, Theme> THEMES = {
     {"industrial", Theme::Industrial}, {"snow", Theme::Snow}, {"jungle", Theme::Jungle},     {"railyard", Theme::Railyard},
     {"refinery", Theme::Refinery}, {"compound", Theme::Compound}};
 const std::map<std::string, TimeOfDay> TIMES = {{"day", TimeOfDay::Day}, {"dusk", TimeOfDay::Dusk}, {"night", TimeOfDay::Night}};
+const std::map<std::string, Weather> WEATHERS = {
+    {"clear", Weather::Clear}, {"rain", Weather::Rain}, {"snow", Weather::Snow}, {"fog", Weather::Fog}, {"dust", Weather::Dust}};
 
 // Record classes of the generated actors (entries of the config's class table).
 constexpr int CLASS_ENEMY = 0, CLASS_HOSTAGE = 1, CLASS_BOX = 2;
@@ -110,11 +112,12 @@ std::vector<LevelLayout> loadLevels(const Node& root, const Looks& looks, int le
               np = static_cast<int>(looks.props.size());
     for (size_t i = 0; i < n; ++i) {
         Node l = ls.at(i);
-        l.allowOnly({"name", "theme", "time", "water", "enemyLooks", "hostageLooks", "platforms"});
+        l.allowOnly({"name", "theme", "time", "weather", "water", "enemyLooks", "hostageLooks", "platforms"});
         LevelLayout L;
         L.name = l.field("name").text();
         L.theme = choice(l.field("theme"), THEMES, Theme::Street);
         L.time = choice(l.field("time"), TIMES, TimeOfDay::Day);
+        L.weather = choice(l.optional("weather"), WEATHERS, Weather::Clear);
         L.water = l.optional("water").integerOr(0, MAP_H, 0);
         L.seed = static_cast<uint32_t>(i + 1);
         L.enemyLooks = l.field("enemyLooks").integers(1, 8, 0, ne - 1);

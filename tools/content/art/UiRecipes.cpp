@@ -204,38 +204,137 @@ void drawIcon(Canvas& c, const std::string& kind, double cx, double cy, double s
 
 namespace {
 
-// A rifle silhouette; `v` (0..9) varies barrel, stock, magazine and scope.
+// What sets each of the ten weapons apart at a glance in the shop.
+struct RifleLook {
+    enum Stock { Classic, Thumbhole, Skeleton, Bullpup } stock;
+    enum Muzzle { Plain, Brake, Suppressor } muzzle;
+    enum Magazine { Internal, Box, Curved, Drum } magazine;
+    enum Sight { SmallScope, LongScope, RedDot, BigScope } sight;
+    enum Bipod { NoBipod, Folded, Deployed } bipod;
+    uint32_t body, furniture; // metal of the action and colour of the stock
+    double barrel;            // barrel length as a share of the width
+    double bore;              // barrel thickness as a share of the height
+    bool accent;              // a gold line along the body
+};
+
+const RifleLook kRifles[10] = {
+    {RifleLook::Classic, RifleLook::Plain, RifleLook::Internal, RifleLook::SmallScope, RifleLook::NoBipod, 0x3A3F44, 0x7A4A22, 0.30, 0.06, false},
+    {RifleLook::Classic, RifleLook::Brake, RifleLook::Internal, RifleLook::LongScope, RifleLook::NoBipod, 0x33383E, 0x8A5A2A, 0.32, 0.06, false},
+    {RifleLook::Thumbhole, RifleLook::Plain, RifleLook::Box, RifleLook::LongScope, RifleLook::Folded, 0x2E3338, 0x5A3A1A, 0.32, 0.07, false},
+    {RifleLook::Thumbhole, RifleLook::Suppressor, RifleLook::Box, RifleLook::LongScope, RifleLook::Folded, 0x2A2E33, 0x4A5A3A, 0.24, 0.07, false},
+    {RifleLook::Skeleton, RifleLook::Brake, RifleLook::Curved, RifleLook::RedDot, RifleLook::NoBipod, 0x2A2F2A, 0x4F5A34, 0.20, 0.07, false},
+    {RifleLook::Bullpup, RifleLook::Plain, RifleLook::Curved, RifleLook::RedDot, RifleLook::NoBipod, 0x3A3630, 0xB09060, 0.24, 0.07, false},
+    {RifleLook::Classic, RifleLook::Brake, RifleLook::Box, RifleLook::BigScope, RifleLook::Deployed, 0x1E2024, 0x26282C, 0.32, 0.08, false},
+    {RifleLook::Skeleton, RifleLook::Suppressor, RifleLook::Box, RifleLook::LongScope, RifleLook::Folded, 0x5A5040, 0xA08A60, 0.22, 0.07, false},
+    {RifleLook::Thumbhole, RifleLook::Brake, RifleLook::Box, RifleLook::BigScope, RifleLook::Deployed, 0x24272C, 0x30343A, 0.34, 0.11, true},
+    {RifleLook::Bullpup, RifleLook::Brake, RifleLook::Drum, RifleLook::BigScope, RifleLook::NoBipod, 0x202228, 0x2A2A36, 0.28, 0.09, true},
+};
+
+// A rifle of the shop, drawn from its look: stock, action, barrel, muzzle, magazine, sight, bipod.
 void drawRifle(Canvas& c, double x, double y, double w, double h, int v) {
-    const Colour metal = TamskArt::mix(rgb(0x3A3F44), rgb(0x20242A), (v % 3) / 2.0);
-    const Colour wood = v < 4 ? rgb(0x7A4A22) : v < 7 ? rgb(0x3F4A2A) : rgb(0x2A2A30);
+    const RifleLook& L = kRifles[std::clamp(v, 0, 9)];
+    const Colour metal = rgb(L.body), wood = rgb(L.furniture);
     const double cy = y + h * 0.48;
-    const double bl = 0.30 + 0.02 * (v % 5);
+    const bool bullpup = L.stock == RifleLook::Bullpup;
+    // The action sits further back on a bullpup, so the barrel starts nearer the stock.
+    const double bodyL = bullpup ? 0.08 : 0.28, bodyW = bullpup ? 0.50 : 0.36;
+    const double muzzleAt = bodyL + bodyW - 0.02 + L.barrel;
+    const Paint woodPaint = Paint::vertical(cy - h * 0.12, cy + h * 0.3, lighter(wood, 0.25), darker(wood, 0.3));
     // stock
-    c.polygon({x + w * 0.04, cy - h * 0.08, x + w * 0.30, cy - h * 0.12, x + w * 0.32, cy + h * 0.12, x + w * 0.18,
-               cy + h * 0.12, x + w * 0.04, cy + h * 0.30},
-              Paint::vertical(cy - h * 0.12, cy + h * 0.3, lighter(wood, 0.25), darker(wood, 0.3)));
-    // body
-    c.roundRect(x + w * 0.28, cy - h * 0.12, w * 0.36, h * 0.2, h * 0.04,
-                Paint::vertical(cy - h * 0.12, cy + h * 0.08, lighter(metal, 0.35), darker(metal, 0.2)));
-    // barrel
-    c.rect(x + w * 0.62, cy - h * 0.08, w * bl, h * 0.07, Paint::vertical(cy - h * 0.08, cy, lighter(metal, 0.4), metal));
-    c.rect(x + w * (0.60 + bl), cy - h * 0.1, w * 0.035, h * 0.11, Paint::solid(darker(metal, 0.3)));
+    switch (L.stock) {
+    case RifleLook::Classic:
+        c.polygon({x + w * 0.04, cy - h * 0.08, x + w * 0.30, cy - h * 0.12, x + w * 0.32, cy + h * 0.12, x + w * 0.18,
+                   cy + h * 0.12, x + w * 0.04, cy + h * 0.30}, woodPaint);
+        break;
+    case RifleLook::Thumbhole:
+        c.polygon({x + w * 0.03, cy - h * 0.10, x + w * 0.30, cy - h * 0.12, x + w * 0.32, cy + h * 0.14, x + w * 0.03,
+                   cy + h * 0.30}, woodPaint);
+        c.ellipse(x + w * 0.22, cy + h * 0.04, w * 0.035, h * 0.06, Paint::solid(argb(0xFF, 0x000000)));
+        c.rect(x + w * 0.03, cy - h * 0.12, w * 0.015, h * 0.44, Paint::solid(darker(wood, 0.5)));
+        break;
+    case RifleLook::Skeleton:
+        c.line(x + w * 0.06, cy - h * 0.06, x + w * 0.30, cy - h * 0.06, h * 0.05, wood);
+        c.line(x + w * 0.06, cy + h * 0.22, x + w * 0.30, cy + h * 0.04, h * 0.05, wood);
+        c.rect(x + w * 0.04, cy - h * 0.10, w * 0.03, h * 0.38, Paint::solid(darker(wood, 0.3)));
+        break;
+    case RifleLook::Bullpup:
+        c.rect(x + w * 0.04, cy - h * 0.08, w * 0.05, h * 0.30, Paint::solid(darker(wood, 0.4)));
+        break;
+    }
+    // body (the action; a bullpup's shell is the stock's colour)
+    const Colour shell = bullpup ? wood : metal;
+    c.roundRect(x + w * bodyL, cy - h * 0.12, w * bodyW, h * (bullpup ? 0.26 : 0.2), h * 0.05,
+                Paint::vertical(cy - h * 0.12, cy + h * 0.12, lighter(shell, 0.35), darker(shell, 0.2)));
+    if (L.accent) c.line(x + w * (bodyL + 0.02), cy - h * 0.02, x + w * (bodyL + bodyW - 0.02), cy - h * 0.02, 1.5, kAmber);
+    // barrel, with a hand guard over its first part
+    const double b0 = bodyL + bodyW - 0.02;
+    c.rect(x + w * b0, cy - h * (0.04 + L.bore), w * L.barrel, h * L.bore,
+           Paint::vertical(cy - h * (0.04 + L.bore), cy - h * 0.04, lighter(metal, 0.4), metal));
+    c.roundRect(x + w * b0, cy - h * 0.12, w * L.barrel * 0.35, h * 0.14, h * 0.03,
+                Paint::vertical(cy - h * 0.12, cy + h * 0.02, lighter(wood, 0.15), darker(wood, 0.25)));
+    const double my = cy - h * (0.04 + L.bore / 2);
+    switch (L.muzzle) {
+    case RifleLook::Plain: c.rect(x + w * (muzzleAt - 0.01), my - h * 0.05, w * 0.02, h * 0.1, Paint::solid(darker(metal, 0.3))); break;
+    case RifleLook::Brake:
+        c.rect(x + w * (muzzleAt - 0.01), my - h * 0.08, w * 0.06, h * 0.16, Paint::solid(darker(metal, 0.2)));
+        for (int k = 0; k < 3; ++k) c.rect(x + w * (muzzleAt + 0.002 + k * 0.017), my - h * 0.06, w * 0.006, h * 0.12, Paint::solid(rgb(0x0A0A0A)));
+        break;
+    case RifleLook::Suppressor:
+        c.roundRect(x + w * (muzzleAt - 0.02), my - h * 0.08, w * 0.14, h * 0.16, h * 0.04,
+                    Paint::vertical(my - h * 0.08, my + h * 0.08, rgb(0x50545A), rgb(0x15171A)));
+        break;
+    }
     // grip and magazine
-    c.polygon({x + w * 0.36, cy + h * 0.08, x + w * 0.42, cy + h * 0.08, x + w * 0.40, cy + h * 0.32, x + w * 0.33, cy + h * 0.32},
-              Paint::solid(darker(wood, 0.2)));
-    const double magH = v >= 4 ? 0.34 : 0.18;
-    c.polygon({x + w * 0.48, cy + h * 0.08, x + w * 0.56, cy + h * 0.08, x + w * 0.58, cy + h * (0.08 + magH),
-               x + w * 0.50, cy + h * (0.08 + magH)},
-              Paint::solid(darker(metal, 0.25)));
-    // scope
-    const double sl = 0.22 + 0.02 * (v % 4);
-    c.roundRect(x + w * 0.34, cy - h * 0.3, w * sl, h * 0.13, h * 0.06,
-                Paint::vertical(cy - h * 0.3, cy - h * 0.17, rgb(0x5A6068), rgb(0x15181C)));
-    c.rect(x + w * 0.40, cy - h * 0.17, w * 0.03, h * 0.05, Paint::solid(rgb(0x15181C)));
-    c.rect(x + w * (0.30 + sl), cy - h * 0.17, w * 0.03, h * 0.05, Paint::solid(rgb(0x15181C)));
-    c.circle(x + w * (0.34 + sl), cy - h * 0.235, h * 0.05, Paint::solid(rgb(0x60A0E0)));
-    c.line(x + w * 0.3, cy - h * 0.12, x + w * 0.62, cy - h * 0.12, 1, argb(0x60, 0xFFFFFF));
-    if (v >= 8) c.rect(x + w * 0.62, cy - h * 0.14, w * 0.2, h * 0.04, Paint::solid(kAmber));
+    const double gx = bullpup ? 0.44 : 0.36;
+    c.polygon({x + w * gx, cy + h * 0.08, x + w * (gx + 0.06), cy + h * 0.08, x + w * (gx + 0.04), cy + h * 0.34,
+               x + w * (gx - 0.03), cy + h * 0.34}, Paint::solid(darker(wood, 0.2)));
+    const double mx = bullpup ? 0.22 : 0.48;
+    const Paint magPaint = Paint::vertical(cy, cy + h * 0.4, lighter(metal, 0.15), darker(metal, 0.3));
+    switch (L.magazine) {
+    case RifleLook::Internal: c.rect(x + w * mx, cy + h * 0.08, w * 0.08, h * 0.06, magPaint); break;
+    case RifleLook::Box:
+        c.rect(x + w * mx, cy + h * 0.08, w * 0.07, h * 0.22, magPaint);
+        break;
+    case RifleLook::Curved:
+        c.polygon({x + w * mx, cy + h * 0.08, x + w * (mx + 0.07), cy + h * 0.08, x + w * (mx + 0.11), cy + h * 0.38,
+                   x + w * (mx + 0.04), cy + h * 0.40}, magPaint);
+        break;
+    case RifleLook::Drum:
+        c.circle(x + w * (mx + 0.05), cy + h * 0.24, h * 0.17, magPaint);
+        c.ring(x + w * (mx + 0.05), cy + h * 0.24, h * 0.10, 1.5, kAmber);
+        break;
+    }
+    // sight
+    const Colour glass = rgb(0x60A0E0), dark = rgb(0x15181C);
+    const double sx = bodyL + 0.06;
+    switch (L.sight) {
+    case RifleLook::RedDot:
+        c.roundRect(x + w * sx, cy - h * 0.27, w * 0.08, h * 0.15, h * 0.03, Paint::solid(dark));
+        c.circle(x + w * (sx + 0.04), cy - h * 0.20, h * 0.03, Paint::solid(rgb(0xF04030)));
+        break;
+    case RifleLook::SmallScope:
+    case RifleLook::LongScope:
+    case RifleLook::BigScope: {
+        const double sl = L.sight == RifleLook::SmallScope ? 0.20 : L.sight == RifleLook::LongScope ? 0.27 : 0.30;
+        const double sh = L.sight == RifleLook::BigScope ? 0.17 : 0.13;
+        c.roundRect(x + w * sx, cy - h * (0.17 + sh), w * sl, h * sh, h * 0.06,
+                    Paint::vertical(cy - h * (0.17 + sh), cy - h * 0.17, rgb(0x5A6068), dark));
+        c.rect(x + w * (sx + 0.05), cy - h * 0.17, w * 0.03, h * 0.05, Paint::solid(dark));
+        c.rect(x + w * (sx + sl - 0.07), cy - h * 0.17, w * 0.03, h * 0.05, Paint::solid(dark));
+        c.circle(x + w * (sx + sl), cy - h * (0.17 + sh / 2), h * sh * 0.4, Paint::solid(glass));
+        if (L.sight == RifleLook::BigScope)
+            c.circle(x + w * (sx + sl * 0.45), cy - h * (0.17 + sh), h * 0.04, Paint::solid(darker(metal, 0.3)));
+        break;
+    }
+    }
+    // bipod
+    const double bx = x + w * (b0 + L.barrel * 0.55), by = cy - h * 0.04;
+    if (L.bipod == RifleLook::Folded) c.line(bx, by, bx + w * 0.14, by + h * 0.02, h * 0.035, darker(metal, 0.2));
+    if (L.bipod == RifleLook::Deployed) {
+        c.line(bx, by, bx - w * 0.05, by + h * 0.40, h * 0.035, darker(metal, 0.2));
+        c.line(bx, by, bx + w * 0.05, by + h * 0.40, h * 0.035, darker(metal, 0.2));
+    }
+    c.line(x + w * bodyL, cy - h * 0.12, x + w * (bodyL + bodyW), cy - h * 0.12, 1, argb(0x60, 0xFFFFFF));
 }
 
 std::vector<std::string> tableNames(Build& build, const char* file, const char* list) {
@@ -371,10 +470,14 @@ std::unique_ptr<Canvas> digits(const RecipeArgs& a) {
                         number(p, "outlineWidth", ch / 14.0));
     s.font = fontNamed(textOr(p, "font", "sans-bold"));
     s.fill = Paint::vertical(0, 1, colourOr(p, "colour", rgb(0xFFFFFF)), colourOr(p, "colour2", colourOr(p, "colour", rgb(0xFFFFFF))));
+    // The game steps numbers by whole cells, so each glyph fills its cell at full height, its ink
+    // condensed where it would not fit: numbers then read as one word, not as spaced-out digits.
+    double widest = 0;
+    for (char ch1 : chars) widest = std::max(widest, c->inkWidth(std::string(1, ch1), s));
+    const double room = cw - 2 * s.outlineWidth - 1;
+    if (widest > room && widest > 0) s.stretch = std::max(0.6, room / widest);
     for (size_t i = 0; i < chars.size(); ++i) {
-        TextStyle cs = s;
-        // Shrinks a glyph that would not fit its cell (the "/" and "*" of some fonts).
-        c->textInBox(static_cast<double>(i * cw), 0, cw, ch, std::string(1, chars[i]), cs);
+        c->textCentred(static_cast<double>(i * cw), 0, cw, ch, std::string(1, chars[i]), s);
     }
     return c;
 }
@@ -414,7 +517,11 @@ std::unique_ptr<Canvas> backdrop(const RecipeArgs& a) {
     Colour top = colourOr(p, "sky", rgb(0x1C2A3A)), low = colourOr(p, "sky2", rgb(0xC8784A));
     auto c = std::make_unique<Canvas>(w, h, rgb(0x000000));
     c->rect(0, 0, w, h, Paint::vertical(0, h * 0.75, top, low));
-    c->circle(w * (0.2 + (seed % 5) * 0.15), h * 0.45, h * 0.09, Paint::radial(w * 0.5, h * 0.45, h * 0.1, argb(0xC0, 0xFFE0A0), argb(0x00, 0xFFE0A0)));
+    // A small moon high in the sky, between the level map's icon columns: a halo centred on its
+    // disc (a glow centred elsewhere reads as a smear between the icons).
+    const double mx = w * (0.36 + (seed % 2) * 0.28), my = h * 0.14, mr = h * 0.03;
+    c->circle(mx, my, mr * 3, Paint::radial(mx, my, mr * 3, argb(0x50, 0xFFE8C0), argb(0x00, 0xFFE8C0)));
+    c->circle(mx, my, mr, Paint::radial(mx - mr * 0.3, my - mr * 0.3, mr * 1.2, argb(0xF0, 0xFFF6E0), argb(0xE0, 0xD8C8A0)));
     c->speckle(0, 0, w, h * 0.35, 60, 1.2, argb(0xA0, 0xFFFFFF), seed);
     uint32_t s = seed * 7919u + 13u;
     auto rnd = [&s]() {
@@ -507,9 +614,12 @@ std::unique_ptr<Canvas> wheel(const RecipeArgs& a) {
             double tx = cx + std::cos(am) * r * 0.62, ty = cy + std::sin(am) * r * 0.62;
             TextStyle s = style(size * 0.05, rgb(0xFFFFFF), argb(0xE0, 0x000000), 2);
             s.align = Align::Center;
-            // Labels are written along the radius so they stay readable at any rotation.
             std::string text = labels[static_cast<size_t>(i)];
             size_t br = text.find('\n');
+            // Each line fits the sector's width where it is written, so no label crosses a border.
+            const double room = 2 * r * 0.62 * std::sin(18 * M_PI / 180) - 6;
+            for (const std::string& line : {text.substr(0, br), br == std::string::npos ? std::string() : text.substr(br + 1)})
+                while (s.size > 7 && c->textWidth(line, s) + 2 * s.outlineWidth > room) s.size -= 0.5;
             if (br == std::string::npos) {
                 c->text(tx, ty + size * 0.018, text, s);
             } else {
@@ -582,6 +692,17 @@ std::unique_ptr<Canvas> textRows(const RecipeArgs& a) {
                 c->text(w / 2.0, lineY, parts[k], s);
                 s.size = size;
             }
+        }
+        // Captions every row repeats: the level panel's value labels come with the level's row, so
+        // a screen that draws no row (the challenge map) shows no label without its value.
+        Node labels = p.optional("labels");
+        if (!labels.present()) continue;
+        const size_t m = labels.array(0, 8, "labels");
+        for (size_t k = 0; k < m; ++k) {
+            const Node l = labels.at(k);
+            TextStyle ls = style(number(l, "size", 16), colourOr(l, "colour", rgb(0xF0EAD0)), argb(0x90, 0x000000), 1.2);
+            ls.font = Font::Sans;
+            c->text(number(l, "x", 0), y0 + number(l, "y", 0), l.field("text").text(true), ls);
         }
     }
     return c;
@@ -660,11 +781,14 @@ std::unique_ptr<Canvas> comic(const RecipeArgs& a) {
     if (!caption.empty()) {
         double ch = number(p, "captionHeight", 34);
         double cy = textOr(p, "captionAt", "top") == "bottom" ? h - ch - 10 : 10;
-        c->rect(10, cy, w * 0.75, ch, Paint::solid(rgb(0xF6E7A8)));
-        c->strokeRect(10, cy, w * 0.75, ch, 2, rgb(0x000000));
+        // A panel that the opening lays partly under another keeps its caption on the side that shows.
+        const double cw = w * number(p, "captionWidth", 0.75);
+        const double cx = textOr(p, "captionAlign", "left") == "right" ? w - cw - 10 : 10;
+        c->rect(cx, cy, cw, ch, Paint::solid(rgb(0xF6E7A8)));
+        c->strokeRect(cx, cy, cw, ch, 2, rgb(0x000000));
         TextStyle st = style(ch * 0.5, rgb(0x111111), 0);
         st.font = Font::SansBold;
-        c->textInBox(14, cy, w * 0.75 - 8, ch, caption, st);
+        c->textInBox(cx + 4, cy, cw - 8, ch, caption, st);
     }
     return c;
 }
@@ -688,6 +812,18 @@ std::unique_ptr<Canvas> armour(const RecipeArgs& a) {
         c->roundRect(cx - hw * 0.75, py, hw * 1.5, h * 0.1, 3, Paint::vertical(py, py + h * 0.1, lighter(col, 0.45), darker(col, 0.1)));
     }
     c->line(cx, top + h * 0.1, cx, bottom, 1.5, darker(col, 0.5));
+    // Heavier armour shows more of it: pouches, then shoulder guards, then a raised collar.
+    if (index >= 1)
+        for (int k = -1; k <= 1; k += 2)
+            c->roundRect(cx + k * hw * 0.55 - hw * 0.2, bottom - h * 0.13, hw * 0.4, h * 0.11, 2,
+                         Paint::vertical(bottom - h * 0.13, bottom - h * 0.02, lighter(col, 0.2), darker(col, 0.4)));
+    if (index >= 2)
+        for (int k = -1; k <= 1; k += 2)
+            c->ellipse(cx + k * hw * 1.05, top + h * 0.16, hw * 0.28, h * 0.09,
+                       Paint::vertical(top + h * 0.07, top + h * 0.25, lighter(col, 0.35), darker(col, 0.45)));
+    if (index >= 3)
+        c->roundRect(cx - hw * 0.55, top - h * 0.02, hw * 1.1, h * 0.1, 4,
+                     Paint::vertical(top - h * 0.02, top + h * 0.08, lighter(col, 0.3), darker(col, 0.5)));
     std::vector<std::string> names = tableNames(a.build, "tables/armour.json", "armours");
     if (names.empty()) names = tableNames(a.build, "tables/armour.json", "armour");
     std::string name = index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : "Armour " + std::to_string(index + 1);

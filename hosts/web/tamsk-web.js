@@ -1,0 +1,591 @@
+// tamsk-web.js: the web host: loads the packed resources and the game module (SIMD128 where the
+// browser has it), keeps the save folder in IndexedDB, runs 30 game frames a second off
+// requestAnimationFrame, presents each frame on the canvas, turns pointer events, keys and page
+// visibility into the game's input, and plays music and effects through WebAudio.
+// Switches come from the address: ?music=0&logo=0&moregames=0, ?size=WxH, ?date=YYYYMMDD (a pinned
+// "today"), ?simd=0 (the scalar module), ?clock=manual (frames only when asked: the browser test).
+'use strict';
+
+(function () {
+  const TOUCH_BEGAN = 0, TOUCH_MOVED = 1, TOUCH_ENDED = 2, TOUCH_CANCELLED = 3;
+  const KEY_BACK = 1, KEY_MENU = 2;
+  const TAMSK_OK = 0, TAMSK_QUIT = 1;
+  const FRAME_MS = 1000 / 30;
+  const SAVE_DIR = '/save';
+  const SAVE_FILE = '/save/record.sav';
+
+  const params = new URLSearchParams(location.search);
+  // A switch is on unless the address says 0 (or off/false/no): missing switches count as on.
+  const on = (name) => !/^(0|off|false|no)$/i.test(params.get(name) || '');
+  const size = /^(\d+)x(\d+)$/.exec(params.get('size') || '');
+  const options = {
+    music: on('music'),
+    logo: on('logo'),
+    moreGames: on('moregames'),
+    width: size ? Math.max(16, Math.min(4096, +size[1])) : 800,
+    height: size ? Math.max(16, Math.min(4096, +size[2])) : 480,
+    date: /^\d{8}$/.test(params.get('date') || '') ? +params.get('date') : 0,
+    simd: on('simd'),
+    manualClock: params.get('clock') === 'manual',
+  };
+
+  const canvas = document.getElementById('game');
+  const noteLine = document.getElementById('note');
+  const notes = new Set();
+  function note(text) {
+    notes.add(text);
+    noteLine.textContent = Array.from(notes).join(' · ');
+  }
+
+  // ---- the host object the module's callbacks reach (WebMain.cpp) ----
+
+  const host = {
+    options,
+    logLines: [],
+    started: false,
+    ended: false,
+    frames: 0,
+    frameMs: [],     // how long each frame took (manual clock only: the browser test's figures)
+    firstFrameMs: null,
+    saves: 0,        // record writes seen
+    syncedSaves: 0,  // of them, written through to IndexedDB
+    storage: 'pending',
+    module: null,
+    simd: false,
+    log(line) {
+      host.logLines.push(line);
+      // Faults the game reports go out as errors, so they stand out in the console.
+      if (/Assert failed|cannot|missing|not saved|damaged/i.test(line)) console.warn('[tamsk] ' + line);
+      else console.log('[tamsk] ' + line);
+    },
+    today() {
+      if (options.date) return options.date;
+      const d = new Date();
+      return d.getFullYear() * 10000 + (d.getMonth() + 1) * 100 + d.getDate();
+    },
+    // A host method: its int answer (0 for a void one), or null when the host has none.
+    callStatic(method, signature, arg) {
+      switch (method + signature) {
+        case 'GetMusicEnabled()I': return options.music ? 1 : 0;
+        case 'getLogoEnabled()I': return options.logo ? 1 : 0;
+        case 'getMoreGameEnabled()I': return options.moreGames ? 1 : 0;
+        case 'openAD(I)V': return 0; // no advertising on the web
+        case 'openUrl(I)V':
+          console.log('[tamsk-web] the host would open link ' + arg + ' (more games) here');
+          return 0;
+        case 'exitGame()V':
+          askToLeave();
+          return 0;
+        default: return null;
+      }
+    },
+    audio: null,
+  };
+  window.TamskHost = host;
+
+  // ---- audio: WebAudio, started by the first tap or key ----
+
+  class WebAudio {
+    constructor() {
+      this.ctx = null;
+      this.failed = false;
+      this.buffers = new Map(); // path -> Promise of an AudioBuffer (null when it cannot be had)
+      this.music = null;        // {path, loop, buffer, source, startedAt, offset, paused}
+      this.effects = new Map(); // id -> {path, loop, buffer, source, startedAt, offset, paused, stopped}
+      this.nextId = 1;
+      this.ended = false;
+      this.started = 0; // sounds that reached the speakers: for the browser test
+    }
+    // Browsers only let sound start inside a user gesture.
+    unlock() {
+      if (this.ctx || this.failed || this.ended) {
+        if (this.ctx && this.ctx.state === 'suspended' && !document.hidden) this.ctx.resume().catch(() => {});
+        return;
+      }
+      try {
+        const Ctx = window.AudioContext || window.webkitAudioContext;
+        if (!Ctx) throw new Error('no WebAudio in this browser');
+        this.ctx = new Ctx();
+        this.ctx.resume().catch(() => {});
+      } catch (e) {
+        this.failed = true;
+        console.warn('[tamsk-web] no sound: ' + e.message);
+        note('No sound in this browser.');
+        return;
+      }
+      if (this.music && !this.music.paused) this.startMusic();
+    }
+    load(path) {
+      let p = this.buffers.get(path);
+      if (!p) {
+        p = fetch(path)
+          .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); })
+          .then((bytes) => new Promise((resolve, reject) => this.ctx.decodeAudioData(bytes, resolve, reject)))
+          .catch((e) => { console.warn('[tamsk-web] cannot play ' + path + ': ' + (e && e.message || e)); return null; });
+        this.buffers.set(path, p);
+      }
+      return p;
+    }
+    // Starts a sound's buffer from its offset; the track object holds what pause needs.
+    startSource(track, onEnded) {
+      const src = this.ctx.createBufferSource();
+      src.buffer = track.buffer;
+      src.loop = track.loop;
+      src.connect(this.ctx.destination);
+      const offset = track.buffer.duration > 0 ? track.offset % track.buffer.duration : 0;
+      src.start(0, offset);
+      ++this.started;
+      track.startedAt = this.ctx.currentTime - offset;
+      track.source = src;
+      src.onended = () => { if (track.source === src) { track.source = null; if (onEnded) onEnded(); } };
+    }
+    position(track) {
+      if (!track.source) return track.offset;
+      const t = this.ctx.currentTime - track.startedAt;
+      return track.loop && track.buffer.duration > 0 ? t % track.buffer.duration : t;
+    }
+    halt(track) {
+      if (!track.source) return;
+      const src = track.source;
+      track.source = null;
+      try { src.stop(); } catch (e) { /* already stopped */ }
+    }
+    startMusic() {
+      const m = this.music;
+      if (!m || !this.ctx || m.paused || m.source) return;
+      this.load(m.path).then((buffer) => {
+        if (this.music !== m || !buffer || m.paused || m.source) return;
+        m.buffer = buffer;
+        this.startSource(m);
+      });
+    }
+    musicPlay(path, loop) {
+      if (this.ended) return;
+      if (this.music) this.halt(this.music);
+      this.music = { path, loop, buffer: null, source: null, startedAt: 0, offset: 0, paused: false };
+      this.startMusic();
+    }
+    musicStop(release) {
+      if (!this.music) return;
+      this.halt(this.music);
+      if (release) this.buffers.delete(this.music.path);
+      this.music = null;
+    }
+    musicPause() {
+      const m = this.music;
+      if (!m || m.paused) return;
+      if (m.source) m.offset = this.position(m);
+      this.halt(m);
+      m.paused = true;
+    }
+    musicResume() {
+      const m = this.music;
+      if (!m || !m.paused) return;
+      m.paused = false;
+      this.startMusic();
+    }
+    effectPlay(path, loop) {
+      if (this.ended) return -1;
+      const id = this.nextId++;
+      if (!this.ctx) return id; // before the first tap: a valid id that plays nothing
+      const fx = { path, loop, buffer: null, source: null, startedAt: 0, offset: 0, paused: false };
+      this.effects.set(id, fx);
+      this.load(path).then((buffer) => {
+        if (this.effects.get(id) !== fx || !buffer) { this.effects.delete(id); return; }
+        fx.buffer = buffer;
+        if (!fx.paused) this.startSource(fx, () => this.effects.delete(id));
+      });
+      return id;
+    }
+    effectStop(id) {
+      const fx = this.effects.get(id);
+      if (!fx) return;
+      this.halt(fx);
+      this.effects.delete(id);
+    }
+    effectStopAll() {
+      for (const id of Array.from(this.effects.keys())) this.effectStop(id);
+    }
+    effectPauseAll() {
+      for (const fx of this.effects.values()) {
+        if (fx.paused) continue;
+        if (fx.source) fx.offset = this.position(fx);
+        this.halt(fx);
+        fx.paused = true;
+      }
+    }
+    effectResumeAll() {
+      for (const [id, fx] of this.effects) {
+        if (!fx.paused) continue;
+        fx.paused = false;
+        if (fx.buffer) this.startSource(fx, () => this.effects.delete(id));
+      }
+    }
+    end() {
+      this.musicStop(true);
+      this.effectStopAll();
+      this.ended = true;
+      if (this.ctx) this.ctx.close().catch(() => {});
+    }
+    // The page went out of sight: the game pauses its music itself; this silences the rest.
+    setHidden(hidden) {
+      if (!this.ctx) return;
+      (hidden ? this.ctx.suspend() : this.ctx.resume()).catch(() => {});
+    }
+  }
+  host.audio = new WebAudio();
+
+  // ---- the canvas: the game's shape, as large as the window allows ----
+
+  function layout() {
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const scale = Math.min(vw / options.width, vh / options.height);
+    const w = Math.max(1, Math.floor(options.width * scale)), h = Math.max(1, Math.floor(options.height * scale));
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    canvas.style.left = Math.floor((vw - w) / 2) + 'px';
+    canvas.style.top = Math.floor((vh - h) / 2) + 'px';
+  }
+  canvas.width = options.width;
+  canvas.height = options.height;
+  layout();
+  window.addEventListener('resize', layout);
+  const ctx2d = canvas.getContext('2d', { alpha: false });
+
+  function present() {
+    const M = host.module;
+    const p = M._malloc(12);
+    const fb = M._tamsk_framebuffer(p, p + 4, p + 8);
+    const w = M.HEAP32[p >> 2], h = M.HEAP32[(p + 4) >> 2], stride = M.HEAP32[(p + 8) >> 2];
+    M._free(p);
+    if (!fb || w <= 0 || h <= 0) return;
+    let pixels;
+    if (stride === w * 4) {
+      pixels = new Uint8ClampedArray(M.HEAPU8.buffer, fb, w * h * 4);
+    } else {
+      pixels = new Uint8ClampedArray(w * h * 4);
+      for (let y = 0; y < h; ++y) pixels.set(M.HEAPU8.subarray(fb + y * stride, fb + y * stride + w * 4), y * w * 4);
+    }
+    ctx2d.putImageData(new ImageData(pixels, w, h), 0, 0);
+    if (host.firstFrameMs === null) host.firstFrameMs = performance.now();
+  }
+
+  // ---- the save folder: IndexedDB through IDBFS ----
+
+  let lastSaveStamp = null;
+  function saveStamp() {
+    try {
+      const st = host.module.FS.stat(SAVE_FILE);
+      return st.mtime.getTime() + ':' + st.size + ':' + st.ino;
+    } catch (e) {
+      return null;
+    }
+  }
+  let syncing = null;
+  function syncSave() {
+    if (host.storage !== 'indexeddb') return Promise.resolve();
+    const wanted = host.saves;
+    const run = () => new Promise((resolve) => {
+      host.module.FS.syncfs(false, (err) => {
+        if (err) {
+          console.warn('[tamsk-web] cannot write the save folder to IndexedDB: ' + err);
+          note('Progress will not be kept in this browser.');
+        } else if (wanted > host.syncedSaves) {
+          host.syncedSaves = wanted;
+        }
+        resolve();
+      });
+    });
+    // One sync at a time, in order: a later save never waits behind nothing.
+    syncing = (syncing || Promise.resolve()).then(run);
+    return syncing;
+  }
+  // After every frame: a new record on disk goes to IndexedDB straight away.
+  function checkSave() {
+    const stamp = saveStamp();
+    if (stamp !== null && stamp !== lastSaveStamp) {
+      lastSaveStamp = stamp;
+      host.saves++;
+      syncSave();
+    }
+  }
+  host.whenSynced = () => (syncing || Promise.resolve()).then(() => host.syncedSaves);
+
+  function mountSave(M) {
+    M.FS.mkdir(SAVE_DIR);
+    let idb = null;
+    try { idb = window.indexedDB || null; } catch (e) { idb = null; }
+    if (!idb) {
+      host.storage = 'memory';
+      note('Progress will not be kept: this browser gives the page no storage.');
+      return;
+    }
+    M.FS.mount(M.IDBFS, {}, SAVE_DIR);
+    M.addRunDependency('tamsk-save');
+    M.FS.syncfs(true, (err) => {
+      if (err) {
+        host.storage = 'memory';
+        console.warn('[tamsk-web] no IndexedDB (private mode?): ' + err);
+        note('Progress will not be kept: this browser blocks the page\'s storage.');
+      } else {
+        host.storage = 'indexeddb';
+      }
+      lastSaveStamp = saveStamp();
+      M.removeRunDependency('tamsk-save');
+    });
+  }
+
+  // ---- input: pointers (mouse, pen, every finger) as touches, keys, visibility ----
+
+  const fingers = new Map(); // pointerId -> game finger id
+  function fingerFor(pointerId) {
+    const used = new Set(fingers.values());
+    let id = 0;
+    while (used.has(id)) ++id;
+    fingers.set(pointerId, id);
+    return id;
+  }
+  let touchBuf = 0;
+  function sendTouch(phase, id, e) {
+    const M = host.module;
+    if (!host.started || host.ended || !M) return;
+    const r = canvas.getBoundingClientRect();
+    const x = (e.clientX - r.left) * (canvas.width / r.width);
+    const y = (e.clientY - r.top) * (canvas.height / r.height);
+    if (!touchBuf) touchBuf = M._malloc(12);
+    M.HEAP32[touchBuf >> 2] = id;
+    M.HEAPF32[(touchBuf + 4) >> 2] = x;
+    M.HEAPF32[(touchBuf + 8) >> 2] = y;
+    M._tamsk_touches(phase, 1, touchBuf, touchBuf + 4, touchBuf + 8);
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    host.audio.unlock();
+    if (e.pointerType === 'mouse' && e.button !== 0) return;
+    if (fingers.has(e.pointerId)) return;
+    e.preventDefault();
+    canvas.focus({ preventScroll: true });
+    try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is already gone */ }
+    sendTouch(TOUCH_BEGAN, fingerFor(e.pointerId), e);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (!fingers.has(e.pointerId)) return;
+    e.preventDefault();
+    sendTouch(TOUCH_MOVED, fingers.get(e.pointerId), e);
+  });
+  const lift = (phase) => (e) => {
+    if (!fingers.has(e.pointerId)) return;
+    e.preventDefault();
+    const id = fingers.get(e.pointerId);
+    fingers.delete(e.pointerId);
+    sendTouch(phase, id, e);
+  };
+  canvas.addEventListener('pointerup', lift(TOUCH_ENDED));
+  canvas.addEventListener('pointercancel', lift(TOUCH_CANCELLED));
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  function key(code) {
+    if (host.started && !host.ended) host.module._tamsk_key(code);
+  }
+  window.addEventListener('keydown', (e) => {
+    host.audio.unlock();
+    if (e.repeat) return;
+    if (e.key === 'Escape' || e.key === 'Backspace') { e.preventDefault(); key(KEY_BACK); }
+    else if (e.key === 'F1' || e.key === 'ContextMenu') { e.preventDefault(); key(KEY_MENU); }
+  });
+  // The browser's back gesture: a guard entry in the history turns it into the game's back key. It
+  // is added at the first tap or key: browsers skip entries made without the user's touch.
+  let guarded = false;
+  function guardBack() {
+    if (guarded) return;
+    guarded = true;
+    history.pushState({ tamsk: true }, '');
+  }
+  window.addEventListener('pointerdown', guardBack, true);
+  window.addEventListener('keydown', guardBack, true);
+  window.addEventListener('popstate', () => {
+    if (host.ended) return;
+    history.pushState({ tamsk: true }, '');
+    key(KEY_BACK);
+  });
+
+  host.setHidden = (hidden) => {
+    if (!host.started || host.ended) return;
+    if (hidden) host.module._tamsk_background();
+    else host.module._tamsk_foreground();
+    host.audio.setHidden(hidden);
+    if (hidden) syncSave();
+  };
+  host.setFocus = (gained) => {
+    if (host.started && !host.ended) host.module._Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(0, 0, gained ? 1 : 0);
+  };
+  document.addEventListener('visibilitychange', () => host.setHidden(document.hidden));
+  window.addEventListener('blur', () => host.setFocus(false));
+  window.addEventListener('focus', () => host.setFocus(true));
+  window.addEventListener('pagehide', () => syncSave());
+
+  // ---- leaving ----
+
+  const leave = document.getElementById('leave');
+  function askToLeave() {
+    leave.classList.add('shown');
+  }
+  document.getElementById('leave-no').addEventListener('click', () => leave.classList.remove('shown'));
+  document.getElementById('leave-yes').addEventListener('click', () => {
+    leave.classList.remove('shown');
+    host.exit();
+  });
+  // The host's exit callback: the game ends at its next frame.
+  host.exit = () => {
+    if (host.started && !host.ended) host.module._Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(0, 0);
+  };
+  function finish() {
+    if (host.ended) return;
+    host.ended = true;
+    host.module._tamsk_shutdown();
+    syncSave();
+    canvas.style.display = 'none';
+    noteLine.textContent = '';
+    document.getElementById('thanks').classList.add('shown');
+  }
+
+  // ---- the frame clock ----
+
+  // One game frame; false once the game has ended.
+  function frame() {
+    if (!host.started || host.ended) return false;
+    const began = options.manualClock ? performance.now() : 0;
+    let rc;
+    try {
+      rc = host.module._tamsk_frame();
+    } catch (e) {
+      // A trap in the module: the page says so rather than freezing on the last picture.
+      console.error('[tamsk-web] the game failed: ' + (e && e.stack || e));
+      note('The game stopped after an error; reload the page to start again.');
+      host.ended = true;
+      return false;
+    }
+    if (options.manualClock) host.frameMs.push(performance.now() - began);
+    host.frames++;
+    checkSave();
+    if (rc === TAMSK_QUIT || host.module._tamsk_quit_requested()) {
+      finish();
+      return false;
+    }
+    if (rc !== TAMSK_OK) {
+      console.error('[tamsk-web] the game stopped (' + rc + ')');
+      note('The game stopped; reload the page to start again.');
+      host.ended = true;
+      return false;
+    }
+    return true;
+  }
+
+  // requestAnimationFrame comes at the display's rate; game frames are due every 1/30 s. A tab that
+  // was away for long does not race to catch up: at most two frames per display refresh.
+  let due = 0;
+  function tick(now) {
+    if (host.ended) return;
+    if (!due || now - due > 250) due = now;
+    let ran = 0;
+    while (now >= due && ran < 2) {
+      if (!frame()) return;
+      due += FRAME_MS;
+      ++ran;
+    }
+    if (ran) present();
+    requestAnimationFrame(tick);
+  }
+
+  // The browser test steps frames itself: it puts real input events between them.
+  host.runTo = (target) => {
+    while (host.frames < target && frame()) { /* next */ }
+    if (host.started && !host.ended) present();
+    return host.frames;
+  };
+  host.framebuffer = () => {
+    const M = host.module;
+    const p = M._malloc(12);
+    const fb = M._tamsk_framebuffer(p, p + 4, p + 8);
+    const w = M.HEAP32[p >> 2], h = M.HEAP32[(p + 4) >> 2], stride = M.HEAP32[(p + 8) >> 2];
+    M._free(p);
+    if (!fb) return null;
+    const out = new Uint8Array(w * h * 4);
+    for (let y = 0; y < h; ++y) out.set(M.HEAPU8.subarray(fb + y * stride, fb + y * stride + w * 4), y * w * 4);
+    return { width: w, height: h, pixels: out };
+  };
+  host.readSave = () => {
+    try { return host.module.FS.readFile(SAVE_FILE); } catch (e) { return null; }
+  };
+
+  function start(M) {
+    const rc = M._web_start(options.width, options.height);
+    if (rc !== TAMSK_OK) {
+      console.error('[tamsk-web] the game library refused to start (' + rc + ')');
+      note('The game could not start (' + rc + ').');
+      return;
+    }
+    host.started = true;
+    if (document.hidden) host.setHidden(true);
+    if (!options.manualClock) requestAnimationFrame(tick);
+  }
+
+  // ---- loading: the resource package, then the module ----
+
+  // A tiny module with one SIMD128 instruction: valid only where the browser has wasm SIMD.
+  const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
+    0, 65, 0, 253, 15, 253, 98, 11]);
+  function hasSimd() {
+    try { return WebAssembly.validate(SIMD_PROBE); } catch (e) { return false; }
+  }
+
+  function addScript(src) {
+    return new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = () => reject(new Error('cannot load ' + src));
+      document.body.appendChild(s);
+    });
+  }
+
+  async function boot() {
+    if (typeof WebAssembly !== 'object') {
+      note('This browser cannot run WebAssembly, which the game needs.');
+      return;
+    }
+    host.simd = options.simd && hasSimd();
+    const name = host.simd ? 'tamsk' : 'tamsk-scalar';
+    const M = {
+      noInitialRun: true,
+      print: (t) => console.log('[tamsk] ' + t),
+      printErr: (t) => console.warn('[tamsk] ' + t),
+      preRun: [() => mountSave(M)],
+      onRuntimeInitialized: () => start(M),
+      onAbort: (what) => { note('The game stopped: ' + what); },
+    };
+    window.Module = M;
+    host.module = M;
+    // The package is fetched here, not by its loader, so that a missing one still leaves a game
+    // that runs (and says what is wrong) rather than a page that waits for ever.
+    let pack = null;
+    try {
+      const r = await fetch('res.data');
+      if (!r.ok) throw new Error('HTTP ' + r.status);
+      pack = await r.arrayBuffer();
+    } catch (e) {
+      console.error('[tamsk-web] cannot load the game data (res.data): ' + e.message);
+      note('The game data could not be loaded; pictures are missing.');
+    }
+    try {
+      if (pack) {
+        M.getPreloadedPackage = () => pack;
+        await addScript('res-data.js');
+      }
+      await addScript(name + '.js');
+    } catch (e) {
+      console.error('[tamsk-web] ' + e.message);
+      note('The game could not be loaded (' + e.message + ').');
+    }
+  }
+  boot();
+})();

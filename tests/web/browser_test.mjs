@@ -1,0 +1,386 @@
+// browser_test.mjs: plays the web build in headless Chromium (the system's, through the DevTools
+// protocol) with real input events and holds it to the headless runner: the same script and date
+// give a byte-identical save file and the same frames (exact where no JPEG is on screen, within a
+// few levels where one is); the SIMD128 and scalar modules give identical pixels; a reload keeps
+// the progress; a blocked IndexedDB or a missing resource package still leaves a running game
+// with a note.
+// Prints the figures too: download size, time to the first frame, browser / native frame time.
+import { spawn, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const args = Object.fromEntries(
+  process.argv.slice(2).map((a) => a.replace(/^--/, '').split('=')).map(([k, ...v]) => [k, v.join('=') || '1']));
+const opt = {
+  site: path.resolve(args.site || path.join(root, 'build/web/site')),
+  run: path.resolve(args.run || path.join(root, 'build/release/hosts/headless/tamsk-run')),
+  res: path.resolve(args.res || path.join(root, 'build/release/res')),
+  script: path.resolve(args.script || path.join(here, 'play.txt')),
+  frames: +(args.frames || 1100),
+  date: +(args.date || 20260301),
+  chromium: args.chromium || process.env.TAMSK_CHROMIUM || '/usr/bin/chromium',
+  // Frames compared besides the last: the logo and the opening pictures (PNG only: these must be
+  // exact), in the scope after the drag and after the two-finger shot (a JPEG map behind both).
+  shots: (args.shots || '30,150,800,855').split(',').map(Number),
+  exact: (args.exact || '30,150').split(',').map(Number),
+  // Stretches of the script's frames in one state each, for the browser / native frame times.
+  states: { 'main menu': [330, 430], 'level map': [480, 520], armory: [525, 560], loading: [580, 690],
+            level: [720, 780], scope: [800, 860], 'pause menu': [870, 900] },
+  tolerance: +(args.tolerance || 4), // largest channel difference: stb_image's JPEG pixels against libjpeg's
+};
+
+let failures = 0;
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) ++failures;
+}
+
+// ---- the script, read as the headless runner reads it ----
+
+function parseScript(text) {
+  const events = [];
+  text.split('\n').forEach((raw, i) => {
+    const line = raw.replace(/#.*/, '').trim();
+    if (!line) return;
+    const w = line.split(/\s+/);
+    const frame = +w[0], verb = w[1];
+    const bad = () => { throw new Error(`${opt.script}: line ${i + 1}: cannot read '${raw}'`); };
+    if (!Number.isInteger(frame) || frame < 0) bad();
+    if (verb === 'tap') {
+      if (w.length !== 4) bad();
+      events.push({ frame, kind: 'touch', phase: 'down', fingers: [{ id: 0, x: +w[2], y: +w[3] }] });
+      events.push({ frame: frame + 1, kind: 'touch', phase: 'up', fingers: [{ id: 0, x: +w[2], y: +w[3] }] });
+    } else if (verb === 'down' || verb === 'move' || verb === 'up') {
+      const rest = w.slice(2).map(Number);
+      if (!rest.length || rest.length % 3 || rest.some(Number.isNaN)) bad();
+      const fingers = [];
+      for (let k = 0; k < rest.length; k += 3) fingers.push({ id: rest[k], x: rest[k + 1], y: rest[k + 2] });
+      events.push({ frame, kind: 'touch', phase: verb, fingers });
+    } else if (verb === 'key' && (w[2] === 'back' || w[2] === 'menu')) {
+      events.push({ frame, kind: 'key', key: w[2] });
+    } else if (['background', 'foreground', 'exit'].includes(verb)) {
+      events.push({ frame, kind: verb });
+    } else if (verb === 'focus' && (w[2] === '0' || w[2] === '1')) {
+      events.push({ frame, kind: 'focus', gained: w[2] === '1' });
+    } else {
+      bad();
+    }
+  });
+  // Delivered in frame order, and in line order within a frame, as the runner does.
+  return events.map((e, i) => ({ ...e, order: i })).sort((a, b) => a.frame - b.frame || a.order - b.order);
+}
+
+// ---- real input through the DevTools protocol ----
+
+// Finger 0 alone is the mouse; any other finger, or several at once, is a touch screen.
+async function deliver(cdp, page, e, touchState) {
+  if (e.kind === 'touch') {
+    const single = e.fingers.length === 1 && e.fingers[0].id === 0 && touchState.size === 0;
+    if (single && (e.phase !== 'down' || !touchState.mouse)) {
+      const { x, y } = e.fingers[0];
+      if (e.phase === 'down') {
+        touchState.mouse = true;
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
+      } else if (e.phase === 'move') {
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y, button: 'left', buttons: 1 });
+      } else {
+        touchState.mouse = false;
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
+      }
+      return;
+    }
+    for (const f of e.fingers) {
+      if (e.phase === 'up') touchState.delete(f.id);
+      else touchState.set(f.id, { x: f.x, y: f.y, id: f.id + 1 });
+    }
+    const type = e.phase === 'down' ? 'touchStart' : e.phase === 'move' ? 'touchMove' : 'touchEnd';
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: Array.from(touchState.values()) });
+  } else if (e.kind === 'key') {
+    const k = e.key === 'back' ? { key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 }
+      : { key: 'F1', code: 'F1', windowsVirtualKeyCode: 112 };
+    await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...k });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...k });
+  } else if (e.kind === 'background' || e.kind === 'foreground') {
+    // Headless pages are never hidden; the page's own visibility handler is run instead.
+    await page.evaluate((hidden) => TamskHost.setHidden(hidden), e.kind === 'background');
+  } else if (e.kind === 'focus') {
+    await page.evaluate((gained) => TamskHost.setFocus(gained), e.gained);
+  } else if (e.kind === 'exit') {
+    await page.evaluate(() => TamskHost.exit());
+  }
+}
+
+// ---- the native reference ----
+
+function runNative(tmp) {
+  const shots = [...opt.shots, opt.frames - 1];
+  const argv = ['--res', opt.res, '--frames', String(opt.frames), '--date', String(opt.date), '--script', opt.script,
+    '--save', path.join(tmp, 'native.sav'), '--frame-times', path.join(tmp, 'native-times.txt'), '--quiet'];
+  for (const f of shots) argv.push('--screenshot', `${f}:${path.join(tmp, `native-${f}.png`)}`);
+  const started = process.hrtime.bigint();
+  const r = spawnSync(opt.run, argv, { encoding: 'utf8' });
+  const ms = Number(process.hrtime.bigint() - started) / 1e6;
+  if (r.status !== 0) throw new Error(`tamsk-run failed: ${r.stderr || r.stdout}`);
+  const save = fs.existsSync(path.join(tmp, 'native.sav')) ? fs.readFileSync(path.join(tmp, 'native.sav')) : null;
+  const pngs = Object.fromEntries(shots.map((f) => [f, fs.readFileSync(path.join(tmp, `native-${f}.png`)).toString('base64')]));
+  const frameMs = fs.readFileSync(path.join(tmp, 'native-times.txt'), 'utf8').trim().split('\n').map(Number);
+  return { save, pngs, ms, frameMs };
+}
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(root, 'hosts/web/serve.py'), opt.site, '0', '--quiet'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.on('error', reject);
+    server.stdout.setEncoding('utf8');
+    let out = '';
+    server.stdout.on('data', (d) => {
+      out += d;
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
+      if (m) resolve({ server, url: m[0] });
+    });
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+}
+
+// ---- in the page ----
+
+// The framebuffer of the page against a PNG (base64): the largest channel difference, how many
+// pixels differ, and whether the canvas shows exactly the framebuffer.
+async function compareFrame(page, pngBase64) {
+  return page.evaluate(async (b64) => {
+    const fb = TamskHost.framebuffer();
+    const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }),
+      { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const g = c.getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const ref = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    if (!fb || fb.width !== bitmap.width || fb.height !== bitmap.height) return { sizeMismatch: true };
+    let max = 0, differing = 0;
+    for (let i = 0; i < ref.length; i += 4) {
+      let d = 0;
+      for (let k = 0; k < 4; ++k) d = Math.max(d, Math.abs(ref[i + k] - fb.pixels[i + k]));
+      if (d) ++differing;
+      max = Math.max(max, d);
+    }
+    const shown = document.getElementById('game').getContext('2d').getImageData(0, 0, fb.width, fb.height).data;
+    let canvasSame = true;
+    for (let i = 0; i < shown.length && canvasSame; i += 4)
+      for (let k = 0; k < 3; ++k) if (shown[i + k] !== fb.pixels[i + k]) { canvasSame = false; break; }
+    let hash = 2166136261;
+    for (let i = 0; i < fb.pixels.length; ++i) hash = Math.imul(hash ^ fb.pixels[i], 16777619) >>> 0;
+    return { max, differing, total: ref.length / 4, canvasSame, hash };
+  }, pngBase64);
+}
+
+async function openGame(context, url) {
+  const page = await context.newPage();
+  await page.setViewport({ width: 800, height: 480, deviceScaleFactor: 1 });
+  page.on('console', (m) => { if (m.type() === 'error') console.log(`  [page] ${m.text()}`); });
+  page.on('pageerror', (e) => { console.log(`  [page error] ${e.message}`); ++failures; });
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.TamskHost && (TamskHost.started || TamskHost.ended), { timeout: 60000 });
+  return page;
+}
+
+async function playScript(page, events, native, label) {
+  const cdp = await page.createCDPSession();
+  const touchState = new Map();
+  const frames = {};
+  const stops = [...new Set([...events.map((e) => e.frame), ...opt.shots, opt.frames - 1])].sort((a, b) => a - b);
+  let gameMs = 0;
+  for (const stop of stops) {
+    // Frames 0..stop-1 have run: the input of frame `stop` arrives now, as in the runner.
+    gameMs += await page.evaluate((n) => { const t = performance.now(); TamskHost.runTo(n); return performance.now() - t; }, stop);
+    for (const e of events.filter((ev) => ev.frame === stop)) await deliver(cdp, page, e, touchState);
+    if (opt.shots.includes(stop) || stop === opt.frames - 1) {
+      gameMs += await page.evaluate((n) => { const t = performance.now(); TamskHost.runTo(n); return performance.now() - t; }, stop + 1);
+      frames[stop] = await compareFrame(page, native.pngs[stop]);
+    }
+  }
+  gameMs += await page.evaluate((n) => { const t = performance.now(); TamskHost.runTo(n); return performance.now() - t; }, opt.frames);
+  const ran = await page.evaluate(() => TamskHost.frames);
+  check(ran === opt.frames, `${label}: ran the script's ${opt.frames} frames`, `${ran}`);
+  const frameMs = await page.evaluate(() => TamskHost.frameMs);
+  return { frames, gameMs, frameMs };
+}
+
+function frameVerdict(label, f, frame) {
+  if (f.sizeMismatch) return check(false, `${label}: frame ${frame} has the runner's size`);
+  const detail = `${f.differing} of ${f.total} pixels differ, by at most ${f.max}`;
+  if (opt.exact.includes(+frame)) check(f.max === 0, `${label}: frame ${frame} (no JPEG on screen) equals tamsk-run's`, detail);
+  else check(f.max <= opt.tolerance && f.differing <= f.total * 0.25, `${label}: frame ${frame} matches tamsk-run's`, detail);
+  check(f.canvasSame, `${label}: the canvas shows frame ${frame} as drawn`);
+}
+
+async function main() {
+  if (!fs.existsSync(opt.chromium)) {
+    console.log(`tamsk: browser test skipped: no Chromium at ${opt.chromium} (install the Debian package chromium)`);
+    return 0;
+  }
+  for (const f of ['index.html', 'tamsk-web.js', 'tamsk.js', 'tamsk.wasm', 'tamsk-scalar.wasm', 'res.data'])
+    if (!fs.existsSync(path.join(opt.site, f))) throw new Error(`${opt.site}/${f} is missing: build the web folder first (./tamsk web --build-only)`);
+  const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tamsk-web-test-'));
+  const events = parseScript(fs.readFileSync(opt.script, 'utf8'));
+  const native = runNative(tmp);
+  check(native.save !== null, 'tamsk-run saved a record to compare with');
+  const { server, url } = await startServer();
+  const browser = await puppeteer.launch({
+    executablePath: opt.chromium,
+    headless: true,
+    userDataDir: path.join(tmp, 'profile'),
+    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+  try {
+    const query = `?clock=manual&date=${opt.date}`;
+    const results = {};
+    for (const [label, simd] of [['simd128', 1], ['scalar', 0]]) {
+      // A context of its own: a fresh IndexedDB, as on a first visit.
+      const context = await browser.createBrowserContext();
+      const page = await openGame(context, `${url}${query}&simd=${simd}`);
+      const usedSimd = await page.evaluate(() => TamskHost.simd);
+      check(usedSimd === (simd === 1), `${label}: the page chose the ${label} module`);
+      const r = await playScript(page, events, native, label);
+      results[label] = r;
+      for (const [frame, f] of Object.entries(r.frames)) frameVerdict(label, f, frame);
+      const synced = await page.evaluate(() => TamskHost.whenSynced());
+      const save = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });
+      check(save !== null && native.save !== null && Buffer.from(save).equals(native.save),
+        `${label}: the saved record is byte-identical to tamsk-run's`, save ? `${save.length} bytes` : 'no record');
+      if (label === 'simd128') {
+        // Sound: the first tap started WebAudio; the menu's music plays, effects played.
+        const playing = await page.waitForFunction(() => {
+          const a = TamskHost.audio;
+          return a.ctx && a.music && a.music.path === 'music/bg_ui.mp3' && a.music.source && a.started >= 2;
+        }, { timeout: 10000 }).then(() => true, () => false);
+        const heard = await page.evaluate(() => TamskHost.audio.started);
+        check(playing, 'the menu music plays after the first tap, effects too', `${heard} sounds started`);
+        if (playing) {
+          await new Promise((r) => setTimeout(r, 300));
+          const paused = await page.evaluate(() => { TamskHost.setHidden(true); TamskHost.runTo(TamskHost.frames + 1);
+            const m = TamskHost.audio.music; return { paused: m.paused, offset: m.offset }; });
+          check(paused.paused && paused.offset > 0, 'a hidden page pauses the music where it was', `at ${paused.offset.toFixed(2)} s`);
+          await page.evaluate(() => { TamskHost.setHidden(false); TamskHost.runTo(TamskHost.frames + 1); });
+          const playsOn = await page.waitForFunction(() => !TamskHost.audio.music.paused && !!TamskHost.audio.music.source,
+            { timeout: 5000 }).then(() => true, () => false);
+          const from = await page.evaluate(() => TamskHost.audio.music.offset);
+          check(playsOn && Math.abs(from - paused.offset) < 1e-6, 'shown again, it plays on from there');
+          // An effect the game started looping stops by its id, and only that one.
+          const ids = await page.evaluate(() => [TamskHost.audio.effectPlay('music/ef_warning.mp3', true),
+            TamskHost.audio.effectPlay('music/ef_warning.mp3', true)]);
+          const bothOn = await page.waitForFunction((a, b) => { const fx = TamskHost.audio.effects;
+            return fx.get(a) && fx.get(a).source && fx.get(b) && fx.get(b).source; }, { timeout: 5000 }, ...ids)
+            .then(() => true, () => false);
+          const left = await page.evaluate((a, b) => { TamskHost.audio.effectStop(a);
+            return [TamskHost.audio.effects.has(a), TamskHost.audio.effects.has(b)]; }, ...ids);
+          check(bothOn && !left[0] && left[1], 'an effect stops by its id, the other plays on');
+          await page.evaluate(() => TamskHost.audio.effectStopAll());
+        }
+        check(synced > 0, 'the record went to IndexedDB after its save', `${synced} syncs`);
+        await page.reload({ waitUntil: 'load' });
+        await page.waitForFunction(() => window.TamskHost && TamskHost.started, { timeout: 60000 });
+        const back = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });
+        check(back !== null && Buffer.from(back).equals(Buffer.from(save || [])), 'a reload finds the record in IndexedDB');
+        await page.evaluate(() => TamskHost.runTo(500));
+        const later = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });
+        check(later !== null && Buffer.from(later).equals(Buffer.from(save || [])),
+          'the reloaded game plays on from that record (no fresh start over it)');
+        const storage = await page.evaluate(() => TamskHost.storage);
+        check(storage === 'indexeddb', 'the save folder is kept in IndexedDB', storage);
+        // Leaving: the back key on the main menu asks the host's question; Quit ends the game.
+        await page.keyboard.press('Escape');
+        await page.evaluate(() => TamskHost.runTo(TamskHost.frames + 2));
+        const asked = await page.evaluate(() => document.getElementById('leave').classList.contains('shown'));
+        check(asked, 'the back key on the main menu asks "Leave the game?"');
+        if (asked) await page.click('#leave-yes');
+        const goodbye = await page.evaluate(() => {
+          TamskHost.runTo(TamskHost.frames + 2);
+          const t = document.getElementById('thanks');
+          return { ended: TamskHost.ended, text: t.classList.contains('shown') ? t.textContent : '' };
+        });
+        check(goodbye.ended && /Thanks for playing/.test(goodbye.text), 'Quit ends the game with "Thanks for playing"');
+      }
+      await context.close();
+    }
+    for (const frame of Object.keys(results.simd128.frames))
+      check(results.simd128.frames[frame].hash === results.scalar.frames[frame].hash,
+        `frame ${frame}: the SIMD128 and scalar modules draw identical pixels`);
+
+    // Bad surroundings: no IndexedDB, no resource package. The game runs and says so.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', { get() { throw new DOMException('blocked', 'SecurityError'); } });
+      });
+      await page.goto(`${url}${query}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.TamskHost && TamskHost.started, { timeout: 60000 });
+      await page.evaluate(() => TamskHost.runTo(450));
+      const s = await page.evaluate(() => ({ note: document.getElementById('note').textContent, frames: TamskHost.frames,
+        fb: !!TamskHost.framebuffer() }));
+      check(s.frames === 450 && s.fb && /not be kept/.test(s.note), 'without IndexedDB the game runs and says progress is not kept', s.note);
+      await context.close();
+    }
+    {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setRequestInterception(true);
+      page.on('request', (r) => (r.url().endsWith('/res.data') ? r.respond({ status: 404, body: 'missing' }) : r.continue()));
+      await page.goto(`${url}${query}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.TamskHost && TamskHost.started, { timeout: 60000 });
+      await page.evaluate(() => TamskHost.runTo(60));
+      const s = await page.evaluate(() => ({ note: document.getElementById('note').textContent, frames: TamskHost.frames,
+        missing: TamskHost.logLines.some((l) => /missing/.test(l)) }));
+      check(s.frames === 60 && /could not be loaded/.test(s.note), 'without its resource package the game runs and says so', s.note);
+      await context.close();
+    }
+
+    // Figures: what a first visit downloads, how soon the first frame shows on the real clock.
+    const size = (f) => fs.statSync(path.join(opt.site, f)).size;
+    const page = ['index.html', 'tamsk-web.js', 'tamsk.js', 'tamsk.wasm', 'res-data.js', 'res.data'].reduce((s, f) => s + size(f), 0);
+    const music = fs.readdirSync(path.join(opt.site, 'music')).reduce((s, f) => s + size(path.join('music', f)), 0);
+    console.log(`figure: download ${(page / 1e6).toFixed(2)} MB before the first frame (tamsk.wasm ${(size('tamsk.wasm') / 1e3).toFixed(0)} kB,` +
+      ` res.data ${(size('res.data') / 1e6).toFixed(2)} MB), music ${(music / 1e6).toFixed(2)} MB fetched as played`);
+    {
+      const context = await browser.createBrowserContext();
+      const p = await context.newPage();
+      await p.setViewport({ width: 800, height: 480 });
+      await p.goto(`${url}?date=${opt.date}`, { waitUntil: 'load' });
+      await p.waitForFunction(() => window.TamskHost && TamskHost.firstFrameMs !== null, { timeout: 60000 });
+      const first = await p.evaluate(() => TamskHost.firstFrameMs);
+      console.log(`figure: first frame ${first.toFixed(0)} ms after navigation (local server, real clock)`);
+      await p.waitForFunction(() => TamskHost.frames >= 60, { timeout: 60000 });
+      const rate = await p.evaluate(async () => {
+        const f0 = TamskHost.frames, t0 = performance.now();
+        await new Promise((r) => setTimeout(r, 2000));
+        return (TamskHost.frames - f0) / ((performance.now() - t0) / 1000);
+      });
+      check(rate > 20 && rate < 40, 'the real clock runs about 30 game frames a second', rate.toFixed(1));
+      await context.close();
+    }
+    const mean = (xs, [a, b]) => xs.slice(a, b).reduce((s, x) => s + x, 0) / (b - a);
+    const rows = Object.entries(opt.states).map(([name, span]) => {
+      const n = mean(native.frameMs, span), w = mean(results.simd128.frameMs, span), sc = mean(results.scalar.frameMs, span);
+      return `${name} ${n.toFixed(2)} ms: ${(w / n).toFixed(2)} (SIMD128) ${(sc / n).toFixed(2)} (scalar)`;
+    });
+    console.log(`figure: frame time browser / native by state (native ms first): ${rows.join('; ')}`);
+    const per = (ms) => (ms / opt.frames).toFixed(3);
+    console.log(`figure: ${opt.frames} frames of the script: browser ${per(results.simd128.gameMs)} ms/frame (SIMD128), ` +
+      `${per(results.scalar.gameMs)} ms/frame (scalar); tamsk-run ${per(native.ms)} ms/frame with its start-up`);
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(tmp, { recursive: true, force: true });
+  }
+  console.log(failures ? `tamsk: browser test: ${failures} check(s) failed` : 'tamsk: browser test passed');
+  return failures ? 1 : 0;
+}
+
+main().then((code) => process.exit(code), (e) => { console.error(`tamsk: browser test: ${e.stack || e}`); process.exit(1); });

@@ -3,6 +3,8 @@
 #include "api/tamsk.h"
 
 #include <atomic>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -64,6 +66,12 @@ public:
 
 struct Library {
     bool initialised = false;
+    // Set when a failure inside the library (memory running out) cut a call short: the game's
+    // state cannot be trusted any more, so frames only answer TAMSK_QUIT until shutdown.
+    bool failed = false;
+    // Set while an entry point runs: a host callback calling back in finds it set and is refused,
+    // since the call it interrupts still uses what a nested call would change or free.
+    bool busy = false;
     HostAudio audio;
 };
 
@@ -77,8 +85,17 @@ std::atomic<uint32_t> g_focusRequest{0};
 std::atomic<bool> g_exitRequest{false};
 
 void hostLog(void* user, const char* line) {
+    // A line logged while the host's log callback runs (a call it made being refused, say) goes
+    // to stderr: handing it to the same callback could recurse without end.
+    static bool inLog = false;
+    if (inLog) {
+        std::fprintf(stderr, "%s\n", line);
+        return;
+    }
     const tamsk_host_callbacks* host = static_cast<const tamsk_host_callbacks*>(user);
+    inLog = true;
     host->log(host->user, line);
+    inLog = false;
 }
 
 int hostToday(void* user) {
@@ -107,37 +124,75 @@ void takeRequests() {
 
 bool acceptsInput() {
     const plat::Director& director = plat::Director::instance();
-    return g_lib.initialised && !director.hasEnded() && director.isAnimating();
+    return g_lib.initialised && !g_lib.failed && !director.hasEnded() && director.isAnimating();
 }
 
 constexpr int kMaxTouches = 32;
 
-} // namespace
-
-extern "C" {
-
-int32_t tamsk_abi_version(void) { return TAMSK_ABI_VERSION; }
-
-int32_t tamsk_init(const tamsk_config* config) {
-    if (!config) {
-        plat::log("tamsk: init without a config");
-        return TAMSK_ERR_ARGUMENT;
+// Marks an entry point as running; refuses (with a log line) when one already is, which only
+// happens when a host callback calls back into the library.
+class EntryGuard {
+public:
+    explicit EntryGuard(const char* call) : entered_(!g_lib.busy) {
+        if (entered_)
+            g_lib.busy = true;
+        else
+            plat::log("tamsk: %s called from inside a host callback: refused", call);
     }
-    if (config->abi_version != TAMSK_ABI_VERSION) {
-        // The rest of the struct may be laid out differently: read nothing more of it.
-        plat::log("tamsk: host built for ABI %d, library has %d", config->abi_version, TAMSK_ABI_VERSION);
-        return TAMSK_ERR_ABI_VERSION;
+    ~EntryGuard() {
+        if (entered_) g_lib.busy = false;
     }
-    if (g_lib.initialised) {
-        plat::log("tamsk: init called twice");
-        return TAMSK_ERR_STATE;
-    }
-    if (config->width <= 0 || config->height <= 0 || !config->resource_dir || !config->writable_dir ||
-        !config->writable_dir[0]) {
-        plat::log("tamsk: init needs a window of some pixels, a resource folder and a writable folder");
-        return TAMSK_ERR_ARGUMENT;
-    }
+    EntryGuard(const EntryGuard&) = delete;
+    EntryGuard& operator=(const EntryGuard&) = delete;
+    bool entered() const { return entered_; }
 
+private:
+    bool entered_;
+};
+
+// A C++ exception must never reach the host (C cannot catch it): it is logged and the run is
+// marked failed.
+void failInside(const char* call, const char* what) {
+    plat::log("tamsk: %s failed inside the library (%s); the game cannot go on", call, what);
+    g_lib.failed = true;
+}
+
+template <typename F>
+bool guarded(const char* call, F&& body) {
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        failInside(call, e.what());
+    } catch (...) {
+        failInside(call, "unknown exception");
+    }
+    return false;
+}
+
+// Frees everything a run made and forgets the host.
+void tearDown() {
+    plat::Director& director = plat::Director::instance();
+    director.end();
+    Tamsk::G_Launch::destroy();
+    // In case the game layer never came to be: the pool must not outlive the run.
+    Tamsk::G_SharedPool::releaseShared();
+    // The UI data lives as long as a run, not the process: a later init may name another folder.
+    Tamsk::UI_Data::purgeShared();
+    plat::TextureCache::instance().removeAllTextures();
+    director.reset();
+    Tamsk::G_Music::getShared()->reset();
+    plat::Audio::instance().setBackend(nullptr);
+    plat::HostBridge::setHandler(nullptr, nullptr);
+    plat::setDateProvider(nullptr, nullptr);
+    plat::setLogSink(nullptr, nullptr);
+    g_lib.audio.host = tamsk_host_callbacks{};
+    g_exitRequest.store(false);
+    g_focusRequest.store(0);
+}
+
+// The run as tamsk_init starts it, once the config is known to be sound.
+void startRun(const tamsk_config* config) {
     g_lib.audio.host = config->host;
     // Every run draws the same numbers as a fresh process would: replays rely on it.
     Tamsk::G_Tools::setRandomState(Tamsk::G_Tools::RANDOM_INITIAL_STATE);
@@ -158,20 +213,74 @@ int32_t tamsk_init(const tamsk_config* config) {
     director.setRenderer(std::make_unique<plat::SoftwareRenderer>());
     g_lib.initialised = true;
     Tamsk::G_Launch::launch();
-    return TAMSK_OK;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t tamsk_abi_version(void) { return TAMSK_ABI_VERSION; }
+
+int32_t tamsk_init(const tamsk_config* config) {
+    EntryGuard entry("tamsk_init");
+    if (!entry.entered()) return TAMSK_ERR_STATE;
+    if (!config) {
+        plat::log("tamsk: init without a config");
+        return TAMSK_ERR_ARGUMENT;
+    }
+    if (config->abi_version != TAMSK_ABI_VERSION) {
+        // The rest of the struct may be laid out differently: read nothing more of it.
+        plat::log("tamsk: host built for ABI %d, library has %d", config->abi_version, TAMSK_ABI_VERSION);
+        return TAMSK_ERR_ABI_VERSION;
+    }
+    if (g_lib.initialised) {
+        plat::log("tamsk: init called twice");
+        return TAMSK_ERR_STATE;
+    }
+    if (config->width <= 0 || config->height <= 0 || !config->resource_dir || !config->resource_dir[0] ||
+        !config->writable_dir || !config->writable_dir[0]) {
+        plat::log("tamsk: init needs a window of some pixels, a resource folder and a writable folder");
+        return TAMSK_ERR_ARGUMENT;
+    }
+    if (config->width > TAMSK_MAX_WINDOW_SIDE || config->height > TAMSK_MAX_WINDOW_SIDE) {
+        plat::log("tamsk: a window of %d x %d is refused: at most %d pixels a side", config->width, config->height,
+                  TAMSK_MAX_WINDOW_SIDE);
+        return TAMSK_ERR_ARGUMENT;
+    }
+    // The save file is written under the raw folder name but read through the resource folder
+    // for any name not starting with '/': a relative folder would write and read different files.
+    if (config->writable_dir[0] != '/') {
+        plat::log("tamsk: the writable folder \"%s\" is relative; an absolute path is needed", config->writable_dir);
+        return TAMSK_ERR_ARGUMENT;
+    }
+
+    g_lib.failed = false;
+    if (guarded("tamsk_init", [config] { startRun(config); }) && !g_lib.failed) return TAMSK_OK;
+    // Nothing is left half made: a later init starts from scratch.
+    guarded("tamsk_init", [] { tearDown(); });
+    g_lib.initialised = false;
+    g_lib.failed = false;
+    return TAMSK_ERR_INTERNAL;
 }
 
 int32_t tamsk_frame(void) {
-    if (!g_lib.initialised) return TAMSK_ERR_STATE;
-    takeRequests();
-    plat::Director& director = plat::Director::instance();
-    if (director.hasEnded()) return TAMSK_QUIT;
-    director.drawFrame();
-    return director.hasEnded() ? TAMSK_QUIT : TAMSK_OK;
+    EntryGuard entry("tamsk_frame");
+    if (!entry.entered() || !g_lib.initialised) return TAMSK_ERR_STATE;
+    if (g_lib.failed) return TAMSK_QUIT;
+    int32_t result = TAMSK_QUIT;
+    guarded("tamsk_frame", [&result] {
+        takeRequests();
+        plat::Director& director = plat::Director::instance();
+        if (director.hasEnded()) return;
+        director.drawFrame();
+        result = director.hasEnded() ? TAMSK_QUIT : TAMSK_OK;
+    });
+    return g_lib.failed ? TAMSK_QUIT : result;
 }
 
 void tamsk_touches(int32_t phase, int32_t count, const int32_t* ids, const float* xs, const float* ys) {
-    if (!acceptsInput()) return;
+    EntryGuard entry("tamsk_touches");
+    if (!entry.entered() || !acceptsInput()) return;
     plat::TouchPhase p;
     switch (phase) {
     case TAMSK_TOUCH_BEGAN: p = plat::TouchPhase::Began; break;
@@ -185,26 +294,31 @@ void tamsk_touches(int32_t phase, int32_t count, const int32_t* ids, const float
         plat::log("tamsk: %d touches in one event, the first %d kept", count, kMaxTouches);
         count = kMaxTouches;
     }
-    plat::Director::instance().handleTouches(p, count, ids, xs, ys);
+    guarded("tamsk_touches", [&] { plat::Director::instance().handleTouches(p, count, ids, xs, ys); });
 }
 
 void tamsk_key(int32_t key) {
-    if (!acceptsInput()) return;
-    switch (key) {
-    case TAMSK_KEY_BACK: plat::Director::instance().handleKeyBack(); break;
-    case TAMSK_KEY_MENU: plat::Director::instance().handleKeyMenu(); break;
-    default: plat::log("tamsk: unknown key %d ignored", key); break;
-    }
+    EntryGuard entry("tamsk_key");
+    if (!entry.entered() || !acceptsInput()) return;
+    guarded("tamsk_key", [key] {
+        switch (key) {
+        case TAMSK_KEY_BACK: plat::Director::instance().handleKeyBack(); break;
+        case TAMSK_KEY_MENU: plat::Director::instance().handleKeyMenu(); break;
+        default: plat::log("tamsk: unknown key %d ignored", key); break;
+        }
+    });
 }
 
 void tamsk_background(void) {
-    if (!g_lib.initialised || plat::Director::instance().hasEnded()) return;
-    Tamsk::G_Launch::enterBackground();
+    EntryGuard entry("tamsk_background");
+    if (!entry.entered() || !g_lib.initialised || g_lib.failed || plat::Director::instance().hasEnded()) return;
+    guarded("tamsk_background", [] { Tamsk::G_Launch::enterBackground(); });
 }
 
 void tamsk_foreground(void) {
-    if (!g_lib.initialised || plat::Director::instance().hasEnded()) return;
-    Tamsk::G_Launch::enterForeground();
+    EntryGuard entry("tamsk_foreground");
+    if (!entry.entered() || !g_lib.initialised || g_lib.failed || plat::Director::instance().hasEnded()) return;
+    guarded("tamsk_foreground", [] { Tamsk::G_Launch::enterForeground(); });
 }
 
 const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* stride) {
@@ -216,28 +330,16 @@ const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* strid
     return pixels;
 }
 
-int32_t tamsk_quit_requested(void) { return g_lib.initialised && plat::Director::instance().hasEnded() ? 1 : 0; }
+int32_t tamsk_quit_requested(void) {
+    return g_lib.initialised && (g_lib.failed || plat::Director::instance().hasEnded()) ? 1 : 0;
+}
 
 void tamsk_shutdown(void) {
-    if (!g_lib.initialised) return;
-    plat::Director& director = plat::Director::instance();
-    director.end();
-    Tamsk::G_Launch::destroy();
-    // In case the game layer never came to be: the pool must not outlive the run.
-    Tamsk::G_SharedPool::releaseShared();
-    // The UI data lives as long as a run, not the process: a later init may name another folder.
-    Tamsk::UI_Data::purgeShared();
-    plat::TextureCache::instance().removeAllTextures();
-    director.reset();
-    Tamsk::G_Music::getShared()->reset();
-    plat::Audio::instance().setBackend(nullptr);
-    plat::HostBridge::setHandler(nullptr, nullptr);
-    plat::setDateProvider(nullptr, nullptr);
-    plat::setLogSink(nullptr, nullptr);
-    g_lib.audio.host = tamsk_host_callbacks{};
-    g_exitRequest.store(false);
-    g_focusRequest.store(0);
+    EntryGuard entry("tamsk_shutdown");
+    if (!entry.entered() || !g_lib.initialised) return;
+    guarded("tamsk_shutdown", [] { tearDown(); });
     g_lib.initialised = false;
+    g_lib.failed = false;
 }
 
 void Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(void* env, void* clazz) {

@@ -20,6 +20,23 @@ extern "C" {
 #define TAMSK_ERR_STATE -3       /* init twice, or a call before init / after shutdown */
 #define TAMSK_QUIT 1             /* tamsk_frame: the game has ended; the host should shut down */
 
+/* Misuse and failure.
+ * - tamsk_init refuses (TAMSK_ERR_ARGUMENT) a window wider or taller than TAMSK_MAX_WINDOW_SIDE,
+ *   an empty folder name and a relative writable folder (save files would be written and read
+ *   in different places): pass an absolute path.
+ * - A call made from inside a host callback (the log line, an effect starting, a host method...)
+ *   is refused with a log line: TAMSK_ERR_STATE, or nothing done for the calls without a result.
+ *   The call being answered is still running and a nested one would change what it uses. Only
+ *   tamsk_abi_version, tamsk_framebuffer, tamsk_quit_requested and the host entry points at the
+ *   end may be called from a callback. Make such calls after the library's call has returned.
+ * - No C++ exception ever reaches the host. A failure inside the library (memory running out) is
+ *   logged; tamsk_init then answers TAMSK_ERR_INTERNAL with nothing left running, and in a run the
+ *   game ends: tamsk_frame answers TAMSK_QUIT and the host should call tamsk_shutdown.
+ * - The library cannot check what C cannot tell it: that the arrays given to tamsk_touches hold
+ *   at least count entries, or that any pointer handed in points at live memory. */
+#define TAMSK_MAX_WINDOW_SIDE 16384
+#define TAMSK_ERR_INTERNAL -4 /* tamsk_init: the library failed inside (see the log) */
+
 /* Touch phases of tamsk_touches. */
 #define TAMSK_TOUCH_BEGAN 0
 #define TAMSK_TOUCH_MOVED 1

@@ -1,34 +1,19 @@
 // Fuzz target: animation records from arbitrary bytes, then played and drawn in every action,
 // mirrored and not, with boxes, key frames, mech records and frame rectangles taken.
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "Classes/Ctrl/AnimPlayer.h"
 #include "Classes/Ctrl/Animation.h"
 #include "Classes/Data/AnimData.h"
 #include "Classes/Data/G_AnimMLG.h"
 #include "Classes/Tools/G_File.h"
-#include "plat/Log.h"
+#include "fuzz/FuzzFiles.h"
+#include "fuzz/FuzzPlay.h"
 #include "plat/Texture2D.h"
-#include "tools/formats/ByteWriter.h"
 #include "tools/formats/SheetWriter.h"
 
 namespace {
-
-std::string tempPath(const char* what) {
-    return "/tmp/tamsk-fuzz-" + std::string(what) + "-" + std::to_string(getpid()) + ".bin";
-}
-
-bool writeBytes(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-    return true;
-}
 
 // Sheets 0..3, each with modules of a few sizes, so that placements naming them reach drawing.
 struct Sheets {
@@ -40,62 +25,40 @@ struct Sheets {
         texture.retain(); // lives in static storage: never freed through the count
         TamskFormats::SheetDesc d;
         d.modules = {{0, 0, 4, 4}, {2, 2, 8, 3}, {0, 0, 1, 16}};
-        std::string path = tempPath("sheet");
-        std::vector<uint8_t> bytes = TamskFormats::writeModuleSheet(d);
-        writeBytes(path, bytes.data(), bytes.size());
+        tamsk_fuzz::putFile("sheet.omd", TamskFormats::writeModuleSheet(d));
         for (int i = 0; i < 4; ++i) {
-            sheets[i].initWithFile(path.c_str(), &texture);
+            sheets[i].initWithFile("GameRes/sheet.omd", &texture);
             table[i] = &sheets[i];
         }
-        std::remove(path.c_str());
+        tamsk_fuzz::removeFile("sheet.omd");
     }
 };
 
-void play(Tamsk::Animation* anim) {
-    Tamsk::AnimData* data = anim->getAnimationData();
-    const int actions = data ? data->actionCount : 0;
-    for (int action = -1; action <= actions && action < 40; ++action) {
-        Tamsk::AnimPlayer p(anim, action, (action & 1) != 0);
-        p.setAnimPlayerFlag(action & (Tamsk::APF_REVERSE | Tamsk::APF_STOP_AT_END));
-        p.resetAction(action);
-        for (int tick = 0; tick < 12; ++tick) {
-            p.drawAction(100, 100, (tick & 1) != 0, nullptr);
-            Tamsk::G_Rect box;
-            p.saveColBox(&box);
-            p.saveAttBox(&box);
-            (void)p.isKeyFrame();
-            (void)p.getKeyFrameMoveDis();
-        }
-        signed char mech[4];
-        p.getMechInfo(mech, -1);
-        p.setHoldAction(300, action);
-        p.updateActionSquenceController();
-        p.drawFrame(0, 0, true, nullptr);
-    }
-}
-
 } // namespace
 
+// Input: the animation file and its sprite positions (see tamsk_fuzz::split).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = (plat::setLogSink([](void*, const char*) {}, nullptr), true);
-    (void)quiet;
+    tamsk_fuzz::setUp();
     static Sheets sheets;
     Tamsk::Animation::setAniMLGs(sheets.table, 4);
 
-    static const std::string path = tempPath("gifac");
-    if (!writeBytes(path, data, size)) return 0;
+    const std::vector<tamsk_fuzz::Part> parts = tamsk_fuzz::split(data, size, 2);
+    tamsk_fuzz::putFile("0.gifac", parts[0].data, parts[0].size);
+    tamsk_fuzz::putFile("0.xy", parts[1].data, parts[1].size);
 
-    // One record from the file, with the same bytes as its sprite positions.
-    Tamsk::Animation anim(path.c_str());
-    if (anim.getAnimationData()) anim.getAnimationData()->replaceSpritesPosition(path.c_str());
-    play(&anim);
+    // One record from the file, with its sprite positions.
+    Tamsk::Animation anim("GameRes/0.gifac");
+    if (anim.getAnimationData())
+        anim.getAnimationData()->replaceSpritesPosition("GameRes/0.xy");
+    tamsk_fuzz::play(&anim);
 
     // Records back to back, as the UI bundle keeps them.
-    Tamsk::G_File file(path.c_str(), Tamsk::G_File::FILE_OPEN_READ);
+    Tamsk::G_File file("GameRes/0.gifac", Tamsk::G_File::FILE_OPEN_READ);
     for (int i = 0; i < 3 && file.getPosition() < file.getSize(); ++i) {
         Tamsk::Animation next(Tamsk::AnimData::loadData(&file));
-        play(&next);
+        tamsk_fuzz::play(&next);
     }
-    for (Tamsk::G_AnimMLG* s : sheets.table) s->removeAtlas();
+    for (Tamsk::G_AnimMLG* s : sheets.table)
+        s->removeAtlas();
     return 0;
 }

@@ -1,39 +1,29 @@
 // Fuzz target: arbitrary bytes as "record.sav", loaded over sample tables and then played on.
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Classes/Data/G_HeroData.h"
-#include "plat/FileUtils.h"
-#include "plat/Log.h"
-#include "tools/formats/ByteWriter.h"
+#include "fuzz/FuzzFiles.h"
 #include "tools/formats/ProgressTables.h"
 
 namespace {
-void quiet(void*, const char*) {}
-
-std::string setUp() {
-    const std::string dir = "/tmp/tamsk-fuzz-record-" + std::to_string(getpid()) + "/";
-    TamskFormats::writeFile(dir + "GameRes/weapon.bin", TamskFormats::writeWeaponTable(TamskFormats::sampleWeaponTable()));
-    TamskFormats::writeFile(dir + "GameRes/armour.bin", TamskFormats::writeArmourTable(TamskFormats::sampleArmourTable()));
-    TamskFormats::writeFile(dir + "GameRes/level.bin", TamskFormats::writeLevelTable(TamskFormats::sampleLevelTable()));
-    plat::FileUtils::instance().setResourceRoot(dir);
-    plat::FileUtils::instance().setWritablePath(dir);
-    plat::setLogSink(&quiet, nullptr);
-    return dir + "record.sav";
+void setUpTables() {
+    tamsk_fuzz::putFile("weapon.bin", TamskFormats::writeWeaponTable(TamskFormats::sampleWeaponTable()));
+    tamsk_fuzz::putFile("armour.bin", TamskFormats::writeArmourTable(TamskFormats::sampleArmourTable()));
+    tamsk_fuzz::putFile("level.bin", TamskFormats::writeLevelTable(TamskFormats::sampleLevelTable()));
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string record = setUp();
+    static const bool ready = (setUpTables(), true);
+    (void)ready;
     std::vector<uint8_t> bytes(data, data + size);
     // Most random inputs have the wrong length and stop at the length check; an odd first
     // byte fits them to the record's length so the sections themselves get fuzzed.
-    if (size && (data[0] & 1)) bytes.resize(322, size > 1 ? data[1] : 0);
-    TamskFormats::writeFile(record, bytes);
+    if (size && (data[0] & 1))
+        bytes.resize(322, size > 1 ? data[1] : 0);
+    tamsk_fuzz::putFile(Tamsk::G_HeroData::recordPath(), bytes);
     Tamsk::G_HeroData::destroyShared();
     Tamsk::G_HeroData* h = Tamsk::G_HeroData::getShared();
     const int n = size ? data[0] : 1;

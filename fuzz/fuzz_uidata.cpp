@@ -1,47 +1,18 @@
 // Fuzz target: the UI data loader on arbitrary "5.gameres", "show.gameshowi" and "show.xy" files,
 // followed by every lookup a screen makes.
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "Classes/Tools/G_Rect.h"
 #include "Classes/UI/UI_Data.h"
-#include "plat/FileUtils.h"
-#include "plat/Log.h"
+#include "fuzz/FuzzFiles.h"
 
-namespace {
-void quiet(void*, const char*) {}
-
-void put(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
-}
-} // namespace
-
-// Input: two length bytes for the layout, two for the animation bundle, then the three files.
+// Input: the three files (see tamsk_fuzz::split).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string root = "/tmp/tamsk-fuzz-uidata-" + std::to_string(getpid()) + "/";
-    static bool ready = [] {
-        std::filesystem::create_directories(root + "GameRes");
-        plat::FileUtils::instance().setResourceRoot(root);
-        plat::setLogSink(quiet, nullptr);
-        return true;
-    }();
-    (void)ready;
-    if (size < 4) return 0;
-    size_t layoutLen = (size_t(data[0]) << 8) | data[1];
-    size_t animLen = (size_t(data[2]) << 8) | data[3];
-    data += 4;
-    size -= 4;
-    if (layoutLen > size) layoutLen = size;
-    if (animLen > size - layoutLen) animLen = size - layoutLen;
-    put(root + "GameRes/5.gameres", data, layoutLen);
-    put(root + "GameRes/show.gameshowi", data + layoutLen, animLen);
-    put(root + "GameRes/show.xy", data + layoutLen + animLen, size - layoutLen - animLen);
+    const std::vector<tamsk_fuzz::Part> parts = tamsk_fuzz::split(data, size, 3);
+    tamsk_fuzz::putFile("5.gameres", parts[0].data, parts[0].size);
+    tamsk_fuzz::putFile("show.gameshowi", parts[1].data, parts[1].size);
+    tamsk_fuzz::putFile("show.xy", parts[2].data, parts[2].size);
 
     Tamsk::UI_Data::purgeShared();
     Tamsk::UI_Data* ui = Tamsk::UI_Data::getShared();
@@ -52,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ui->getBlockData(f, b);
             ui->getBlockRect(f, b, &r, (b & 1) != 0);
         }
+        (void)ui->getFormOrigin(f);
     }
-    for (int i = -1; i <= ui->getAnimCnt(); ++i) ui->getAnim(i);
+    for (int i = -1; i <= ui->getAnimCnt(); ++i)
+        ui->getAnim(i);
     ui->getMlgs();
     Tamsk::UI_Data::purgeShared();
     return 0;

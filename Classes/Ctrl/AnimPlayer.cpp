@@ -1,6 +1,9 @@
 // AnimPlayer.cpp: sequence timing and frame drawing over checked lookups into the data.
 #include "Classes/Ctrl/AnimPlayer.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "Classes/Ctrl/Animation.h"
 #include "Classes/Ctrl/C_AnimMgr.h"
 #include "Classes/Data/AnimData.h"
@@ -53,7 +56,11 @@ void AnimPlayer::drawFrame(int x, int y, bool mirror, const rotateParam* rot) {
         const int dy = data->placeDy[p];
         if (mirror) {
             t = mirrorTransform(t);
-            dx = -dx - ((t == 6 || t == 7) ? mlg->getModuleHeight(module) : mlg->getModuleWidth(module));
+            // Sprite positions come from files: a damaged one near the int limits must not overflow.
+            const long long mirrored =
+                -static_cast<long long>(dx) -
+                ((t == 6 || t == 7) ? mlg->getModuleHeight(module) : mlg->getModuleWidth(module));
+            dx = static_cast<int>(std::clamp<long long>(mirrored, INT_MIN, INT_MAX));
         }
         if (immediate_ && last && last != mlg) {
             last->drawAtlas();

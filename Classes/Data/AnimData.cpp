@@ -29,31 +29,31 @@ AnimData* AnimData::loadData(G_File* file) {
     RecordReader in(file);
     const uint32_t start = file->getPosition();
 
-    d->sheetCount = in.count16();
+    d->sheetCount = in.listCount16();
     d->sheetIds.resize(d->sheetCount);
     for (short& id : d->sheetIds) id = in.s16();
     d->sheetWordLists.resize(d->sheetCount);
     for (auto& list : d->sheetWordLists) {
-        list.resize(in.count16());
+        list.resize(in.listCount16());
         for (short& v : list) v = in.s16();
     }
     d->sheetByteLists.resize(d->sheetCount);
     for (auto& list : d->sheetByteLists) {
-        list.resize(in.count8());
+        list.resize(in.listCount8());
         for (short& v : list) v = in.s16();
     }
 
-    d->moduleRefCount = in.count16();
+    d->moduleRefCount = in.listCount16();
     d->moduleRefs.resize(d->moduleRefCount);
     for (uint32_t& r : d->moduleRefs) r = static_cast<uint32_t>(in.i32());
 
-    d->frameCount = in.count16();
+    d->frameCount = in.listCount16();
     in.bytes(d->frameBoxes, 2 * static_cast<size_t>(d->frameCount));
     in.bytes(d->framePlacementCounts, static_cast<size_t>(d->frameCount));
     d->frameFirstPlacements.resize(static_cast<size_t>(d->frameCount) + 1);
     for (short& v : d->frameFirstPlacements) v = in.s16();
 
-    d->placementCount = in.count16();
+    d->placementCount = in.listCount16();
     d->placeTransforms.resize(d->placementCount);
     d->placeModuleRefs.resize(d->placementCount);
     d->placeDx.resize(d->placementCount);
@@ -66,24 +66,24 @@ AnimData* AnimData::loadData(G_File* file) {
         d->placeDy[p] = signed9(static_cast<int>(w & 0x1FF));
     }
 
-    d->actionCount = in.count16();
+    d->actionCount = in.listCount16();
     in.bytes(d->actionMechs, static_cast<size_t>(d->actionCount));
     in.bytes(d->actionSequenceLengths, static_cast<size_t>(d->actionCount));
     d->actionStarts.resize(static_cast<size_t>(d->actionCount) + 1);
     for (short& v : d->actionStarts) v = in.s16();
 
-    d->sequenceCount = in.count16();
+    d->sequenceCount = in.listCount16();
     d->sequenceWords.resize(2 * static_cast<size_t>(d->sequenceCount));
     for (uint16_t& v : d->sequenceWords) v = static_cast<uint16_t>(in.s16());
 
-    d->colBoxCount = in.count16();
-    d->attBoxCount = in.count16();
+    d->colBoxCount = in.listCount16();
+    d->attBoxCount = in.listCount16();
     d->colBoxes.resize(4 * static_cast<size_t>(d->colBoxCount));
     for (short& v : d->colBoxes) v = in.s16();
     d->attBoxes.resize(4 * static_cast<size_t>(d->attBoxCount));
     for (short& v : d->attBoxes) v = in.s16();
 
-    d->mechCount = in.count16();
+    d->mechCount = in.listCount16();
     in.bytes(d->mechs, 5 * static_cast<size_t>(d->mechCount));
 
     if (in.truncated()) {

@@ -31,18 +31,31 @@ bool G_AnimMLG::readSheet(const char* path) {
     hasRects_ = flag == 0;
     const int n = moduleCount > 0 ? moduleCount : 0;
     if (hasRects_) {
-        if (left() < 8u * static_cast<unsigned>(n)) cut = true;
-        rects_.resize(n);
-        for (G_Rect& r : rects_) {
+        // All sizes come first, then all positions: a module is kept only when both of its pairs
+        // are in the file, so a cut sheet never claims (and checks, and logs) modules it lacks.
+        const uint32_t avail = left();
+        uint32_t kept = static_cast<uint32_t>(n);
+        if (avail < 8u * kept) {
+            cut = true;
+            kept = avail >= 4u * kept ? (avail - 4u * kept) / 4u : 0u;
+        }
+        rects_.resize(kept);
+        int negative = 0;
+        for (int i = 0; i < n; ++i) {
             int w = file.readShort();
             int h = file.readShort();
-            r.setRect(0, 0, w, h);
+            if (static_cast<uint32_t>(i) >= kept) continue;
+            if (w < 0 || h < 0) ++negative;
+            rects_[i].setRect(0, 0, w < 0 ? 0 : w, h < 0 ? 0 : h);
         }
-        for (G_Rect& r : rects_) {
+        for (int i = 0; i < n; ++i) {
             int x = file.readShort();
             int y = file.readShort();
-            r.setRectXY(x, y);
+            if (static_cast<uint32_t>(i) < kept) rects_[i].setRectXY(x, y);
         }
+        moduleCount = static_cast<short>(kept);
+        if (negative > 0)
+            G_LOG("[G_AnimMLG] sheet %s: %d modules have a negative size; they draw nothing", path, negative);
     }
     if (left() < 2) cut = true;
     int len = file.readShort();
@@ -54,7 +67,9 @@ bool G_AnimMLG::readSheet(const char* path) {
     name_.assign(reinterpret_cast<const char*>(file.getData()) + file.getPosition(), len);
     name_ = name_.c_str(); // the name ends at a zero byte, as a C string would
     hasName_ = true;
-    if (cut) G_LOG("[G_AnimMLG] sheet %s is cut short; missing values read as -1", path);
+    if (cut)
+        G_LOG("[G_AnimMLG] sheet %s is cut short: %d of its %d modules kept, missing values read as -1", path,
+              hasRects_ ? static_cast<int>(moduleCount) : 0, n);
     return true;
 }
 

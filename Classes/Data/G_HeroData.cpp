@@ -130,7 +130,7 @@ const ColumnRange LEVEL_RANGES[G_HeroData::LEVEL_COLUMNS] = {
 // repair or divides by a durability of 0; one line tells how many values were clamped.
 template <size_t N>
 int loadTable(const char* path, const char* name, const char* missing, const ColumnRange (&ranges)[N],
-              std::vector<std::array<int, N>>& rows) {
+              std::vector<std::array<int, N>>& rows, bool& cutShort) {
     rows.clear();
     G_File* f = new G_File(path, G_File::FILE_OPEN_READ);
     if (!f->getOpenSucc()) {
@@ -139,7 +139,9 @@ int loadTable(const char* path, const char* name, const char* missing, const Col
         return 0;
     }
     f->setEndian(G_File::FILE_ENDIAN_LITTLE);
-    const int count = rowsPresent(f, f->readInt(), 4 * N, name);
+    const int announced = f->readInt();
+    const int count = rowsPresent(f, announced, 4 * N, name);
+    cutShort = count != announced;
     rows.resize(static_cast<size_t>(count));
     int clamped = 0;
     std::string first;
@@ -224,8 +226,8 @@ uint32_t G_HeroData::recordSize() const {
 
 void G_HeroData::loadRecord() {
     // Without its tables the record cannot be judged; the file is left for a complete game.
-    if (weaponNum <= 0 || armourNum <= 0 || levelNum <= 0) {
-        G_LOG("record.sav not read: the weapon, armour or level table is missing");
+    if (!tablesWhole()) {
+        G_LOG("record.sav not read: the weapon, armour or level table is missing or cut short");
         return;
     }
     const std::string path = recordPath();
@@ -370,8 +372,8 @@ std::string G_HeroData::findRecordFault(const unsigned char* data, size_t size) 
 bool G_HeroData::saveRecord() {
     // Without its tables the record has no level or equipment section; writing it would
     // replace the player's real progress with a stub.
-    if (weaponNum <= 0 || armourNum <= 0 || levelNum <= 0) {
-        G_LOG("record.sav not saved: the weapon, armour or level table is missing");
+    if (!tablesWhole()) {
+        G_LOG("record.sav not saved: the weapon, armour or level table is missing or cut short");
         return false;
     }
     const std::string path = recordPath();
@@ -665,7 +667,7 @@ void G_HeroData::freeLvPartInfo() {}
 void G_HeroData::loadWeaponData() {
     freeWeaponData();
     weaponNum =
-        loadTable(WEAPON_FILE, "weapon.bin", "can not open file [weapon.bin]!", WEAPON_RANGES, weaponData);
+        loadTable(WEAPON_FILE, "weapon.bin", "can not open file [weapon.bin]!", WEAPON_RANGES, weaponData, tableCut[0]);
 }
 
 void G_HeroData::freeWeaponData() {
@@ -676,7 +678,7 @@ void G_HeroData::freeWeaponData() {
 void G_HeroData::loadArmourData() {
     freeArmourData();
     armourNum =
-        loadTable(ARMOUR_FILE, "armour.bin", "can not open file [armour.bin]!", ARMOUR_RANGES, armourData);
+        loadTable(ARMOUR_FILE, "armour.bin", "can not open file [armour.bin]!", ARMOUR_RANGES, armourData, tableCut[1]);
 }
 
 void G_HeroData::freeArmourData() {
@@ -686,7 +688,7 @@ void G_HeroData::freeArmourData() {
 
 void G_HeroData::loadLevelData() {
     freeLevelData();
-    levelNum = loadTable(LEVEL_FILE, "level.bin", "can not open file [level.bin]!", LEVEL_RANGES, levelData);
+    levelNum = loadTable(LEVEL_FILE, "level.bin", "can not open file [level.bin]!", LEVEL_RANGES, levelData, tableCut[2]);
     for (auto& row : levelData) row[2] = clampToInt(static_cast<int64_t>(row[2]) * 30); // seconds to frames
 }
 

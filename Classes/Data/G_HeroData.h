@@ -207,6 +207,7 @@ public:
 
     // Tables (not saved).
     int weaponNum = 0;
+    bool tableCut[3] = {false, false, false}; // weapon, armour, level table announced more rows than it has
     std::vector<std::array<int, WEAPON_COLUMNS>> weaponData;
     int armourNum = 0;
     std::vector<std::array<int, ARMOUR_COLUMNS>> armourData;
@@ -221,6 +222,11 @@ private:
     bool restoreBackup();
 
     int recordNotice = RECORD_NOTICE_NONE;
+    // A table cut short sizes the record differently: the player's record is then neither judged
+    // nor overwritten, so a repaired resource folder finds it as it was.
+    bool tablesWhole() const {
+        return weaponNum > 0 && armourNum > 0 && levelNum > 0 && !tableCut[0] && !tableCut[1] && !tableCut[2];
+    }
     bool validWeapon(int i) const { return i >= 0 && i < weaponNum; }
     bool validArmour(int j) const { return j >= 0 && j < armourNum; }
     bool validLevel(int i) const { return i >= 0 && i < levelNum; }

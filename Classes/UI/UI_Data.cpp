@@ -1,6 +1,8 @@
 // UI_Data.cpp: reading the UI layout, the UI animations and sheets, and centring the layout.
 #include "Classes/UI/UI_Data.h"
 
+#include <cstdio>
+
 #include "Classes/Ctrl/Animation.h"
 #include "Classes/Ctrl/G_Config.h"
 #include "Classes/Data/AnimData.h"
@@ -8,6 +10,7 @@
 #include "Classes/Tools/G_File.h"
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Tools.h"
+#include "plat/FileUtils.h"
 #include "plat/TextureCache.h"
 
 namespace Tamsk {
@@ -201,7 +204,29 @@ void UI_Data::LoadUIAnimData() {
 
     mlgCount_ = static_cast<int16_t>(sheets);
     mlgs_.assign(static_cast<size_t>(sheets), nullptr);
-    for (int i = 0; i < sheets; ++i) loadUIAnimMlg(i);
+    // A damaged count can claim thousands of sheets: the first missing one reports itself, the
+    // rest are counted in one line. Sheets are numbered without gaps, so after a long run of
+    // missing ones the rest are not looked for.
+    const int kGiveUpAfter = 256;
+    int missing = 0;
+    int firstMissing = -1;
+    int missingInARow = 0;
+    for (int i = 0; i < sheets; ++i) {
+        bool present = false;
+        if (missingInARow < kGiveUpAfter) {
+            char sheetPath[64];
+            std::snprintf(sheetPath, sizeof sheetPath, "%s%d%s", RES_DIR, i, ".umd");
+            present = plat::FileUtils::instance().fileExists(sheetPath);
+        }
+        if (present || missing == 0) loadUIAnimMlg(i);
+        missingInARow = present ? 0 : missingInARow + 1;
+        if (present) continue;
+        if (missing++ == 0) firstMissing = i;
+    }
+    if (missing > 1)
+        G_LOG("[UI_Data::loadUIAnimMlg] %d more of the %d UI sheets are missing after %s%d.umd; their blocks "
+              "draw nothing",
+              missing - 1, sheets, RES_DIR, firstMissing);
 }
 
 void UI_Data::loadUIAnimMlg(int i) {

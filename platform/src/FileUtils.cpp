@@ -25,8 +25,27 @@ std::string FileUtils::fullPathFor(const std::string& name) const {
     return resourceRoot_ + name;
 }
 
+const std::vector<unsigned char>* FileUtils::memoryFile(const std::string& name) const {
+    if (memory_.empty()) return nullptr;
+    auto it = memory_.find(fullPathFor(name));
+    return it == memory_.end() ? nullptr : &it->second;
+}
+
+void FileUtils::putMemoryFile(const std::string& name, const unsigned char* data, size_t size) {
+    memory_[fullPathFor(name)].assign(data, data + size);
+}
+
+void FileUtils::removeMemoryFile(const std::string& name) { memory_.erase(fullPathFor(name)); }
+
+void FileUtils::clearMemoryFiles() { memory_.clear(); }
+
 bool FileUtils::readFile(const std::string& name, std::vector<unsigned char>& out) const {
     out.clear();
+    if (const std::vector<unsigned char>* held = memoryFile(name)) {
+        out = *held;
+        return true;
+    }
+    if (memoryOnly_) return false;
     std::string path = fullPathFor(name);
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -44,6 +63,8 @@ bool FileUtils::readFile(const std::string& name, std::vector<unsigned char>& ou
 }
 
 bool FileUtils::fileExists(const std::string& name) const {
+    if (memoryFile(name)) return true;
+    if (memoryOnly_) return false;
     struct stat st {};
     return stat(fullPathFor(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }

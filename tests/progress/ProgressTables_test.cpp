@@ -1,6 +1,8 @@
 // Weapon, armour and level tables: the writers' bytes, the record's readers, missing and short files.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/progress/HeroFixture.h"
 
 using Tamsk::G_HeroData;
@@ -123,6 +125,25 @@ TEST_F(ProgressTables, CountsBeyondTheFileReadOnlyTheRowsPresent) {
     EXPECT_EQ(h->getLevelNum(), 6);
     EXPECT_EQ(h->levelStars.size(), 6u);
     EXPECT_TRUE(log.contains("weapon.bin: 1000000000 rows announced, 3 complete rows present"));
+}
+
+// A table cut short (a damaged install) sizes the record differently: the player's record is
+// neither judged damaged nor overwritten, so mending the install finds the progress as it was.
+TEST_F(ProgressTables, ATableCutShortLeavesTheRecordUntouched) {
+    for (const char* name : {"GameRes/weapon.bin", "GameRes/armour.bin", "GameRes/level.bin"}) {
+        writeTables();
+        writeRecord(newRecord());
+        const auto before = recordBytes();
+        std::vector<unsigned char> table = res.read(name);
+        table.resize(table.size() / 2);
+        res.write(name, table);
+        LogCapture log;
+        G_HeroData* h = restart();
+        EXPECT_TRUE(log.contains("record.sav not read")) << name;
+        EXPECT_FALSE(h->saveRecord()) << name;
+        EXPECT_EQ(recordBytes(), before) << name;
+        EXPECT_FALSE(std::ifstream(save.file("record.sav.damaged")).good()) << name;
+    }
 }
 
 // A damaged table must not turn a repair into a payment or a purchase into an overflow: every

@@ -5,6 +5,7 @@
 
 #include "tools/content/Build.h"
 #include "tools/content/ContactSheet.h"
+#include "tools/content/PictureSeeds.h"
 
 namespace {
 
@@ -12,9 +13,11 @@ int usage() {
     std::fprintf(stderr,
                  "usage: tamsk-content --src CONTENT_DIR (--out RES_DIR | --contact-sheet FILE.png) [--quiet]\n"
                  "       tamsk-content --src CONTENT_DIR --game-files\n"
+                 "       tamsk-content --picture-seeds DIR\n"
                  "  Compiles the human-readable sources into GameRes/, uiRes/ and music/ under RES_DIR.\n"
                  "  --contact-sheet draws every picture and UI form, each with its name, into one PNG.\n"
                  "  --game-files builds in memory and lists the files the game opens (music aside).\n"
+                 "  --picture-seeds writes small PNG and JPEG pictures for the picture fuzz target.\n"
                  "  Nothing is written when a source has a problem; every problem is listed.\n");
     return 2;
 }
@@ -24,6 +27,12 @@ int usage() {
 int main(int argc, char** argv) {
     std::string src, out, sheet;
     bool quiet = false, listGameFiles = false;
+    if (argc == 3 && !std::strcmp(argv[1], "--picture-seeds")) {
+        std::string error;
+        if (TamskContent::writePictureSeeds(argv[2], &error)) return 0;
+        std::fprintf(stderr, "tamsk-content: %s\n", error.c_str());
+        return 1;
+    }
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--src") && i + 1 < argc) src = argv[++i];
         else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];

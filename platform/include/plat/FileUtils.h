@@ -1,6 +1,8 @@
 // plat/FileUtils.h: where files come from: the read-only resource folder and the writable folder.
 // Depends on the C++ standard library only; does no caching and no archive lookup.
 #pragma once
+#include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,21 @@ public:
     bool readFile(const std::string& name, std::vector<unsigned char>& out) const;
     bool fileExists(const std::string& name) const;
 
+    // Files held in memory, found before the disk under the same names (full paths after
+    // lookup). Fuzz targets feed every input through them: no file is written per input.
+    // With memoryOnly, a name not held is missing even when the disk has it.
+    void putMemoryFile(const std::string& name, const unsigned char* data, size_t size);
+    void removeMemoryFile(const std::string& name);
+    void clearMemoryFiles();
+    void setMemoryOnly(bool only) { memoryOnly_ = only; }
+
 private:
+    const std::vector<unsigned char>* memoryFile(const std::string& name) const;
+
     std::string resourceRoot_;
     std::string writablePath_ = "./";
+    std::map<std::string, std::vector<unsigned char>> memory_;
+    bool memoryOnly_ = false;
 };
 
 } // namespace plat

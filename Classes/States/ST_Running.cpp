@@ -711,7 +711,9 @@ void ST_Running::ui_updt() {
 void ST_Running::ui_draw() {
     UI_Mgr* ui = UI_Mgr::getShared();
     G_HeroData* h = hero();
-    for (int b = 2; b <= 5; ++b) ui->drawBlockHold(HUD_FORM, b, 0);
+    for (int b = 2; b <= 4; ++b) ui->drawBlockHold(HUD_FORM, b, 0);
+    // The bullet box sells only through the scope; unscoped it shows dimmed (its second look).
+    ui->drawBlockHold(HUD_FORM, 5, scopeOn() ? 0 : 1);
 
     const G_Rect hp = hudRect(B_HP);
     const int hpW = static_cast<int>(hp.getRectW() * h->getHeroHP_Rate());

@@ -212,12 +212,11 @@ TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
 // multiple of eight. Does blocks [blockBegin, blockEnd). The row is written offset by -128 (each
 // byte's top bit flipped), as blendAvx2 reads it. AllBase: every block has its eight neighbours.
 template <bool AllBase>
-TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
-                                                           const int32_t* left, const int32_t* right, const uint8_t* tab,
-                                                           const int32_t* base) {
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlockAvx2(uint32_t* out, int blk, const uint8_t* src, const int32_t* left,
+                                                          const int32_t* right, const uint8_t* tab, const int32_t* base) {
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const int* texels = reinterpret_cast<const int*>(src);
-    const __m256i* t = reinterpret_cast<const __m256i*>(tab + 128 * static_cast<size_t>(blockBegin));
+    const __m256i* t = reinterpret_cast<const __m256i*>(tab + 128 * static_cast<size_t>(blk));
     auto eight = [&](int32_t at) TAMSK_AVX2 {
         return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(at) * 4)), bias);
     };
@@ -229,31 +228,36 @@ TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* out, int b
         return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi),
                                                     _mm256_castsi256_ps(_mm256_slli_epi32(pos, 28))));
     };
-    for (int blk = blockBegin; blk < blockEnd; ++blk, t += 4) {
-        const int i = blk * 8;
-        const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
-        // The texels a few blocks on: a row of a picture not drawn lately comes from memory.
-        _mm_prefetch(reinterpret_cast<const char*>(src + static_cast<size_t>(b4[0]) * 4 + 512), _MM_HINT_T0);
-        __m256i a, b;
-        if (AllBase || b4[2] == 1) {
-            // The left texels from one run of eight, the right ones from another (the same run
-            // when magnified; one texel on when drawn at nearly the picture's size).
-            a = _mm256_permutevar8x32_epi32(eight(b4[0]), _mm256_loadu_si256(t));
-            b = _mm256_permutevar8x32_epi32(eight(b4[1]), _mm256_loadu_si256(t + 1));
-        } else if (b4[2] == 2) {
-            // Drawn smaller, down to half size: each within sixteen.
-            a = sixteen(b4[0], _mm256_loadu_si256(t));
-            b = sixteen(b4[1], _mm256_loadu_si256(t + 1));
-        } else {
-            a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), 4), bias);
-            b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4), bias);
-        }
-        // The sums are the filtered values - 32768: an arithmetic shift and a signed pack give them
-        // offset by -128, as blendAvx2 reads them.
-        const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(t + 2), _mm256_unpacklo_epi8(a, b)), 8);
-        const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(t + 3), _mm256_unpackhi_epi8(a, b)), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packs_epi16(lo, hi));
+    const int i = blk * 8;
+    const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
+    // The texels a few blocks on: a row of a picture not drawn lately comes from memory.
+    _mm_prefetch(reinterpret_cast<const char*>(src + static_cast<size_t>(b4[0]) * 4 + 512), _MM_HINT_T0);
+    __m256i a, b;
+    if (AllBase || b4[2] == 1) {
+        // The left texels from one run of eight, the right ones from another (the same run
+        // when magnified; one texel on when drawn at nearly the picture's size).
+        a = _mm256_permutevar8x32_epi32(eight(b4[0]), _mm256_loadu_si256(t));
+        b = _mm256_permutevar8x32_epi32(eight(b4[1]), _mm256_loadu_si256(t + 1));
+    } else if (b4[2] == 2) {
+        // Drawn smaller, down to half size: each within sixteen.
+        a = sixteen(b4[0], _mm256_loadu_si256(t));
+        b = sixteen(b4[1], _mm256_loadu_si256(t + 1));
+    } else {
+        a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), 4), bias);
+        b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4), bias);
     }
+    // The sums are the filtered values - 32768: an arithmetic shift and a signed pack give them
+    // offset by -128, as blendAvx2 reads them.
+    const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(t + 2), _mm256_unpacklo_epi8(a, b)), 8);
+    const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(t + 3), _mm256_unpackhi_epi8(a, b)), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packs_epi16(lo, hi));
+}
+
+template <bool AllBase>
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
+                                                           const int32_t* left, const int32_t* right, const uint8_t* tab,
+                                                           const int32_t* base) {
+    for (int blk = blockBegin; blk < blockEnd; ++blk) filterBlockAvx2<AllBase>(out, blk, src, left, right, tab, base);
 }
 
 TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterRowAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
@@ -339,18 +343,168 @@ TAMSK_AVX2 void blockTablesAvx2(int blocks, const int32_t* left, const int32_t* 
         _mm256_storeu_si256(out + 3, _mm256_shuffle_epi8(w, pickHi));
     }
 }
+
+// The same kernels sixteen pixels at a time where the processor has AVX-512 (F and BW): the
+// arithmetic is the AVX2 one lane for lane (unpacking and packing stay within 128-bit lanes here
+// too), so the pixels are the same. (The zero-masked forms with every lane set are the plain
+// instructions; GCC 12 warns about the plain intrinsics' undefined inputs.)
+#define TAMSK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2")))
+
+TAMSK_AVX512 inline __m512i div255x32(__m512i x) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(128)), _mm512_set1_epi16(257));
+}
+
+TAMSK_AVX512 inline __m512i overAvx512(__m512i src, __m512i dv) {
+    const __m512i z = _mm512_setzero_si512();
+    const __m512i alphaLo = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_setr_epi8(3, -128, 3, -128, 3, -128, 3, -128, 7, -128, 7, -128, 7, -128, 7, -128));
+    const __m512i alphaHi = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_setr_epi8(11, -128, 11, -128, 11, -128, 11, -128, 15, -128, 15, -128, 15, -128, 15, -128));
+    const __m512i inverse = _mm512_xor_si512(src, _mm512_set1_epi8(-1));
+    const __m512i slo = _mm512_unpacklo_epi8(src, z), shi = _mm512_unpackhi_epi8(src, z);
+    const __m512i ilo = _mm512_shuffle_epi8(inverse, alphaLo), ihi = _mm512_shuffle_epi8(inverse, alphaHi);
+    const __m512i lo = _mm512_add_epi16(slo, div255x32(_mm512_mullo_epi16(_mm512_unpacklo_epi8(dv, z), ilo)));
+    const __m512i hi = _mm512_add_epi16(shi, div255x32(_mm512_mullo_epi16(_mm512_unpackhi_epi8(dv, z), ihi)));
+    return _mm512_packus_epi16(lo, hi);
+}
+
+TAMSK_AVX512 inline __m512i tintLanes512(const unsigned t[4]) {
+    return _mm512_set1_epi64(static_cast<long long>(uint64_t(t[0]) | uint64_t(t[1]) << 16 | uint64_t(t[2]) << 32 |
+                                                    uint64_t(t[3]) << 48));
+}
+
+TAMSK_AVX512 inline __m512i rowWeights512(uint32_t fy) {
+    return _mm512_set1_epi16(static_cast<short>((256 - fy) | (fy << 8)));
+}
+
+TAMSK_AVX512 inline __mmask16 firstLanes(int n) {
+    return n >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << n) - 1u);
+}
+
+// As blendRowAvx2, sixteen pixels a step; the last few under a mask, rows read no further.
+template <bool Two, bool Tinted>
+TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void blendRowAvx512(uint32_t* dst, int begin, int n, const uint32_t* a,
+                                                           const uint32_t* b, __m512i w, __m512i t16) {
+    const __m512i z = _mm512_setzero_si512();
+    const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
+    const __m512i alphaBytes = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    auto source = [&](__m512i src, __m512i o) TAMSK_AVX512 {
+        if (Two) {
+            const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(w, _mm512_unpacklo_epi8(src, o)), 8);
+            const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(w, _mm512_unpackhi_epi8(src, o)), 8);
+            src = _mm512_packs_epi16(lo, hi);
+        }
+        src = _mm512_xor_si512(src, bias);
+        if (Tinted) {
+            const __m512i lo = div255x32(_mm512_mullo_epi16(_mm512_unpacklo_epi8(src, z), t16));
+            const __m512i hi = div255x32(_mm512_mullo_epi16(_mm512_unpackhi_epi8(src, z), t16));
+            src = _mm512_packus_epi16(lo, hi);
+        }
+        return src;
+    };
+    int i = begin;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i src = source(_mm512_loadu_si512(a + i), Two ? _mm512_loadu_si512(b + i) : z);
+        uint32_t* out = dst + i;
+        if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(src, alphaBytes), alphaBytes) == 0xFFFF) _mm512_storeu_si512(out, src);
+        else if (_mm512_test_epi32_mask(src, src) != 0) _mm512_storeu_si512(out, overAvx512(src, _mm512_loadu_si512(out)));
+    }
+    if (i < n) {
+        const __mmask16 lanes = firstLanes(n - i);
+        const __m512i src = source(_mm512_maskz_loadu_epi32(lanes, a + i), Two ? _mm512_maskz_loadu_epi32(lanes, b + i) : z);
+        if (_mm512_mask_test_epi32_mask(lanes, src, src) != 0)
+            _mm512_mask_storeu_epi32(dst + i, lanes, overAvx512(src, _mm512_maskz_loadu_epi32(lanes, dst + i)));
+    }
+}
+
+template <bool Two, bool Tinted>
+TAMSK_AVX512 void blendAvx512(uint32_t* dst, int begin, int n, const uint32_t* a, const uint32_t* b, uint32_t fy,
+                              const unsigned t[4]) {
+    blendRowAvx512<Two, Tinted>(dst, begin, n, a, b, rowWeights512(fy), tintLanes512(t));
+}
+
+template <bool Tinted>
+TAMSK_AVX512 void blendJobsAvx512(const BlendJob* jobs, int count, const unsigned t[4]) {
+    const __m512i t16 = tintLanes512(t);
+    for (int k = 0; k < count; ++k) {
+        const BlendJob& j = jobs[k];
+        if (j.fy != 0) blendRowAvx512<true, Tinted>(j.dst, j.begin, j.end, j.a, j.b, rowWeights512(j.fy), t16);
+        else blendRowAvx512<false, Tinted>(j.dst, j.begin, j.end, j.a, j.a, t16, t16);
+    }
+}
+
+TAMSK_AVX512 void fillAvx512(uint32_t* dst, int n, uint32_t value) {
+    const __m512i v = _mm512_set1_epi32(static_cast<int>(value));
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        _mm512_storeu_si512(dst + i, v);
+        _mm512_storeu_si512(dst + i + 16, v);
+        _mm512_storeu_si512(dst + i + 32, v);
+        _mm512_storeu_si512(dst + i + 48, v);
+    }
+    for (; i + 16 <= n; i += 16) _mm512_storeu_si512(dst + i, v);
+    if (i < n) _mm512_mask_storeu_epi32(dst + i, firstLanes(n - i), v);
+}
+
+// Two blocks of eight columns a step where the pair's texels lie within sixteen neighbours of a
+// base (the pair tables, see AxisSpans::newColumns); any other block as filterBlockAvx2 does it.
+TAMSK_AVX512 void filterRowAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
+                                  const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
+                                  const int32_t* pairBase) {
+    const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
+    int blk = blockBegin;
+    if (blk & 1) filterBlockAvx2<false>(out, blk++, src, left, right, tab, base);
+    for (; blk + 2 <= blockEnd; blk += 2) {
+        const size_t p = static_cast<size_t>(blk / 2);
+        const int32_t* pb = pairBase + 4 * p;
+        if (!pb[2]) {
+            filterBlockAvx2<false>(out, blk, src, left, right, tab, base);
+            filterBlockAvx2<false>(out, blk + 1, src, left, right, tab, base);
+            continue;
+        }
+        const uint8_t* t = pairTab + 256 * p;
+        _mm_prefetch(reinterpret_cast<const char*>(src + static_cast<size_t>(pb[0]) * 4 + 512), _MM_HINT_T0);
+        const __m512i l = _mm512_xor_si512(_mm512_loadu_si512(src + static_cast<size_t>(pb[0]) * 4), bias);
+        const __m512i r = _mm512_xor_si512(_mm512_loadu_si512(src + static_cast<size_t>(pb[1]) * 4), bias);
+        const __m512i a = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(t), l);
+        const __m512i b = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(t + 64), r);
+        const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(t + 128), _mm512_unpacklo_epi8(a, b)), 8);
+        const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(t + 192), _mm512_unpackhi_epi8(a, b)), 8);
+        _mm512_storeu_si512(out + blk * 8, _mm512_packs_epi16(lo, hi));
+    }
+    if (blk < blockEnd) filterBlockAvx2<false>(out, blk, src, left, right, tab, base);
+}
+
+TAMSK_AVX512 void filterJobsAvx512(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
+                                   const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
+                                   const int32_t* pairBase) {
+    for (int k = 0; k < count; ++k)
+        filterRowAvx512(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, pairTab, pairBase);
+}
+
+TAMSK_AVX512 int blendStraightAvx512(uint32_t* dst, int n, const unsigned add[4], unsigned inv) {
+    const __m512i z = _mm512_setzero_si512(), k = _mm512_set1_epi16(static_cast<short>(inv));
+    const __m512i s = _mm512_set1_epi64(static_cast<long long>(uint64_t(add[0]) | uint64_t(add[1]) << 16 |
+                                                               uint64_t(add[2]) << 32 | uint64_t(add[3]) << 48));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512i d = _mm512_loadu_si512(dst + i);
+        const __m512i lo = div255x32(_mm512_add_epi16(s, _mm512_mullo_epi16(_mm512_unpacklo_epi8(d, z), k)));
+        const __m512i hi = div255x32(_mm512_add_epi16(s, _mm512_mullo_epi16(_mm512_unpackhi_epi8(d, z), k)));
+        _mm512_storeu_si512(dst + i, _mm512_packus_epi16(lo, hi));
+    }
+    return i;
+}
 #endif
 
-// 0: plain C++, 1: SSE2, 2: AVX2; the best the processor has, unless TAMSK_SIMD asks for less
-// (so that tests can hold every path to the same pixels).
+// 0: plain C++, 1: SSE2, 2: AVX2, 3: AVX-512; the best the processor has, unless TAMSK_SIMD asks
+// for less (so that tests can hold every path to the same pixels).
 } // namespace
 
 namespace {
 int& simdLimit() {
     static int limit = [] {
         if (const char* e = std::getenv("TAMSK_SIMD"))
-            if (e[0] >= '0' && e[0] <= '2') return e[0] - '0';
-        return 2;
+            if (e[0] >= '0' && e[0] <= '3') return e[0] - '0';
+        return 3;
     }();
     return limit;
 }
@@ -363,6 +517,9 @@ int bestSimd() {
 #endif
 #if defined(__x86_64__) && defined(__GNUC__)
         if (__builtin_cpu_supports("avx2")) l = 2;
+        if (l == 2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512vl"))
+            l = 3;
 #endif
         return l;
     }();
@@ -375,7 +532,7 @@ int simdLevel() {
 }
 
 int setSimdLimit(int level) {
-    simdLimit() = std::clamp(level, 0, 2);
+    simdLimit() = std::clamp(level, 0, 3);
     return simdLevel();
 }
 
@@ -532,6 +689,16 @@ void blendRows(int level, uint32_t* dst, int begin, int end, const uint32_t* a, 
     const bool white = tint.mode == Tint::White;
     int i = begin;
 #if defined(__x86_64__) && defined(__GNUC__)
+    if (level >= 3) {
+        if (fy != 0) {
+            if (white) blendAvx512<true, false>(dst, begin, end, a, b, fy, tint.t);
+            else blendAvx512<true, true>(dst, begin, end, a, b, fy, tint.t);
+        } else {
+            if (white) blendAvx512<false, false>(dst, begin, end, a, b, fy, tint.t);
+            else blendAvx512<false, true>(dst, begin, end, a, b, fy, tint.t);
+        }
+        return;
+    }
     if (level >= 2) {
         if (fy != 0) {
             if (white) blendAvx2<true, false>(dst, begin, end, a, b, fy, tint.t);
@@ -577,7 +744,9 @@ void blendRows(int level, uint32_t* dst, int begin, int end, const uint32_t* a, 
 
 void fillPixels(uint32_t* dst, int n, uint32_t value) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (simdLevel() >= 2) return fillAvx2(dst, n, value);
+    const int level = simdLevel();
+    if (level >= 3) return fillAvx512(dst, n, value);
+    if (level >= 2) return fillAvx2(dst, n, value);
 #endif
     std::fill(dst, dst + n, value);
 }
@@ -618,7 +787,8 @@ void blendStraight(uint32_t* dst, int n, uint32_t rgba) {
     straightTerms(rgba, add, inv);
     int i = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (simdLevel() >= 2) i = blendStraightAvx2(dst, n, add, inv);
+    if (simdLevel() >= 3) i = blendStraightAvx512(dst, n, add, inv);
+    else if (simdLevel() >= 2) i = blendStraightAvx2(dst, n, add, inv);
 #endif
 #if defined(__SSE2__)
     if (simdLevel() >= 1) {
@@ -650,6 +820,8 @@ AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
         k_.frac.resize(3 * w); // f per column, then the weight pairs
         k_.base.resize(4 * (w / 8 + 1));
         k_.blockTab.resize((w / 8 + 1) * 128);
+        k_.pairTab.resize((w / 16 + 1) * 256);
+        k_.pairBase.resize(4 * (w / 16 + 1));
         k_.rows[0].resize(w);
         k_.rows[1].resize(w);
         k_.done[0].assign(w / 8 + 1, 0u);
@@ -723,6 +895,32 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level_ >= 2)
         blockTablesAvx2(padded / 8, left, right, pairs, k_.base.data(), k_.blockTab.data());
+    if (level_ >= 3) {
+        // Pairs of blocks whose left texels and right ones each lie within sixteen: their positions
+        // from the pair's bases and the two blocks' weights side by side, as filterRowAvx512 reads them.
+        for (int i = 0; i + 16 <= padded; i += 16) {
+            const size_t p = static_cast<size_t>(i / 16);
+            int32_t* pb = k_.pairBase.data() + 4 * p;
+            const int32_t ll = std::min(left[i], left[i + 15]), lh = std::max(left[i], left[i + 15]);
+            const int32_t rl = std::min(right[i], right[i + 15]), rh = std::max(right[i], right[i + 15]);
+            pb[2] = w >= 16 && lh - ll <= 15 && rh - rl <= 15;
+            if (!pb[2]) continue;
+            pb[0] = std::min(ll, w - 16);
+            pb[1] = std::min(rl, w - 16);
+            uint8_t* t = k_.pairTab.data() + 256 * p;
+            int32_t pos[32];
+            for (int c = 0; c < 16; ++c) {
+                pos[c] = left[i + c] - pb[0];
+                pos[16 + c] = right[i + c] - pb[1];
+            }
+            std::memcpy(t, pos, sizeof pos);
+            const uint8_t* b0 = k_.blockTab.data() + 128 * static_cast<size_t>(i / 8);
+            std::memcpy(t + 128, b0 + 64, 32);
+            std::memcpy(t + 160, b0 + 128 + 64, 32);
+            std::memcpy(t + 192, b0 + 96, 32);
+            std::memcpy(t + 224, b0 + 128 + 96, 32);
+        }
+    }
 #endif
 }
 
@@ -758,6 +956,14 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
     uint32_t* kept = k_.runRows.data();
     auto run = [&](int nf, int nl) {
 #if defined(__x86_64__) && defined(__GNUC__)
+        if (level_ >= 3) {
+            const int32_t* left = k_.index.data();
+            filterJobsAvx512(filters, nf, tex_, left, left + cap_, k_.blockTab.data(), k_.base.data(), k_.pairTab.data(),
+                             k_.pairBase.data());
+            if (tint.mode == Tint::White) blendJobsAvx512<false>(blends, nl, tint.t);
+            else blendJobsAvx512<true>(blends, nl, tint.t);
+            return;
+        }
         if (level_ >= 2) {
             const int32_t* left = k_.index.data();
             filterJobsAvx2(filters, nf, tex_, left, left + cap_, k_.blockTab.data(), k_.base.data(), k_.allBase);
@@ -925,6 +1131,11 @@ void AxisSpans::filterInto(uint32_t* out, int y, int blockBegin, int blockEnd) {
     const int32_t* right = left + cap_;
     const uint8_t* frac = k_.frac.data();
 #if defined(__x86_64__) && defined(__GNUC__)
+    if (level_ >= 3) {
+        filterRowAvx512(out, blockBegin, blockEnd, src, left, right, k_.blockTab.data(), k_.base.data(), k_.pairTab.data(),
+                        k_.pairBase.data());
+        return;
+    }
     if (level_ >= 2) {
         filterAvx2(out, blockBegin, blockEnd, src, left, right, k_.blockTab.data(), k_.base.data(), k_.allBase);
         return;

@@ -204,7 +204,7 @@ struct TexView {
     }
 };
 
-// 0: plain C++, 1: SSE2, 2: AVX2; the best the processor has, unless TAMSK_SIMD asks for less
+// 0: plain C++, 1: SSE2, 2: AVX2, 3: AVX-512; the best the processor has, unless TAMSK_SIMD asks for less
 // (so that tests can hold every path to the same pixels).
 int simdLevel();
 // Holds the kernels to level at most (the start value comes from TAMSK_SIMD); returns the level used.
@@ -236,6 +236,11 @@ struct AxisScratch {
     // multiplies them (two 32-byte vectors). Whether every block has a base.
     std::vector<uint8_t> blockTab;
     bool allBase = false;
+    // Per pair of blocks, for the AVX-512 filter, 256 bytes: the positions of the sixteen left and
+    // the sixteen right texels from the pair's bases, then both blocks' weights side by side; and
+    // four entries: the bases and 1 where each sixteen texels lie within sixteen of theirs.
+    std::vector<uint8_t> pairTab;
+    std::vector<int32_t> pairBase;
     std::vector<uint32_t> rows[2];
     // Per block of each filtered row: the generation of the row it was filtered for.
     std::vector<uint32_t> done[2];

@@ -178,7 +178,7 @@ size_t firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>
 
 struct SimdGuard {
     ~SimdGuard() {
-        SoftwareRenderer::setSimdLimit(2);
+        SoftwareRenderer::setSimdLimit(3);
         SoftwareRenderer::setShortcuts(true);
     }
 };
@@ -187,7 +187,7 @@ struct SimdGuard {
 
 TEST(QueuedDrawing, EqualsDrawingEachQuadAtOnceOnEveryInstructionSet) {
     SimdGuard guard;
-    const int best = SoftwareRenderer::setSimdLimit(2);
+    const int best = SoftwareRenderer::setSimdLimit(3);
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         std::vector<uint8_t> reference;
         for (int level = best; level >= 0; --level) {
@@ -262,7 +262,7 @@ TEST(QueuedDrawing, ManyHiddenStretchesARowDrawTheSameAsEachQuadAtOnce) {
         SoftwareRenderer::setShortcuts(true);
         return std::vector<uint8_t>(r.pixels(), r.pixels() + r.pixelBytes());
     };
-    const int best = SoftwareRenderer::setSimdLimit(2);
+    const int best = SoftwareRenderer::setSimdLimit(3);
     for (int level = best; level >= 0; --level) {
         SoftwareRenderer::setSimdLimit(level);
         const size_t at = firstDifference(frame(false), frame(true));

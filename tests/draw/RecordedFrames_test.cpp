@@ -36,7 +36,7 @@ std::string sourceDir() {
 
 struct SimdGuard {
     ~SimdGuard() {
-        plat::SoftwareRenderer::setSimdLimit(2);
+        plat::SoftwareRenderer::setSimdLimit(3);
         plat::SoftwareRenderer::setShortcuts(true);
     }
 };
@@ -67,7 +67,7 @@ TEST(RecordedFrames, EveryFrameIsTheSamePixelsOnEveryPathAndWithoutShortcuts) {
                   "build/release/tamsk_tests --gtest_filter='RecordedFrames.Record')";
     ASSERT_GE(rec.frames.size(), 24u);
     SimdGuard guard;
-    const int best = plat::SoftwareRenderer::setSimdLimit(2);
+    const int best = plat::SoftwareRenderer::setSimdLimit(3);
     for (const tamsk_frames::Frame& f : rec.frames) {
         SCOPED_TRACE(f.state + " " + std::to_string(f.width) + "x" + std::to_string(f.height));
         // The reference: plain C++, every span drawn whole.

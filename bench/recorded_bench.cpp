@@ -3,7 +3,7 @@
 // and SDL2's software renderer, each on its fastest correct path: cairo without antialiasing on
 // the quads' exact outlines, SOURCE for opaque pictures; SDL2 with blending off for opaque
 // pictures; neither clears a frame a full-window opaque picture covers first. A memcpy of the
-// framebuffer is timed among them as the floor. Prints one table: per screen and size the ms
+// framebuffer is timed among them as the floor. Prints two tables, cold and warm (see Pair): per screen and size the ms
 // (min and median), ours over each peer and over memcpy (medians), and the share of pixels each
 // peer draws within 16 per channel of ours. The heavy synthetic frame of BenchFrame is a row too.
 // Knobs (environment): TAMSK_BENCH_ROUNDS (21), TAMSK_BENCH_FRAME=<part of a row's name>,
@@ -487,9 +487,21 @@ void BM_RecordedFrames(benchmark::State& state) {
         }
     }
 
+    // Each figure twice: cold, the frame drawn after every other frame and peer (its framebuffer
+    // and pictures pushed out of the caches), and warm, the same frame drawn again at once into the
+    // same framebuffer, as a screen the player looks at is drawn thirty times a second.
+    struct Pair {
+        Times cold, warm;
+        void add(int round, double c, double w) {
+            if (round < 0)
+                return;
+            cold.t.push_back(c);
+            warm.t.push_back(w);
+        }
+    };
     struct Row {
         std::unique_ptr<plat::SoftwareRenderer> ours;
-        Times tOurs, tCairo, tSdl, tCopy;
+        Pair tOurs, tCairo, tSdl, tCopy;
         std::vector<uint32_t> from, to;
 #if defined(TAMSK_BENCH_CAIRO)
         std::unique_ptr<CairoPeer> cairo;
@@ -519,17 +531,29 @@ void BM_RecordedFrames(benchmark::State& state) {
     const bool cold = std::getenv("TAMSK_BENCH_COLD") != nullptr;
     const int rounds =
         std::getenv("TAMSK_BENCH_ROUNDS") ? std::max(3, std::atoi(std::getenv("TAMSK_BENCH_ROUNDS"))) : 21;
+    // A draw timed twice in a row: the cold time and the warm one.
+    auto twice = [](auto&& draw, double& first, double& second) {
+        auto t0 = std::chrono::steady_clock::now();
+        draw();
+        first = ms(t0);
+        t0 = std::chrono::steady_clock::now();
+        draw();
+        second = ms(t0);
+    };
     for (auto _ : state) {
         // Round by round, each frame through every renderer in turn: all see the same load.
         for (int round = -2; round < rounds; ++round)
             for (size_t i = 0; i < cases.size(); ++i) {
                 Row& row = rows[i];
-                auto t0 = std::chrono::steady_clock::now();
-                tamsk_frames::replay(*cases[i].rec, *cases[i].frame, *row.ours);
-                benchmark::DoNotOptimize(row.ours->pixels());
-                const double a = ms(t0);
+                double c = 0, w = 0;
+                twice(
+                    [&] {
+                        tamsk_frames::replay(*cases[i].rec, *cases[i].frame, *row.ours);
+                        benchmark::DoNotOptimize(row.ours->pixels());
+                    },
+                    c, w);
+                row.tOurs.add(round, c, w);
                 if (oursOnly) {
-                    if (round >= 0) row.tOurs.t.push_back(a);
                     // TAMSK_BENCH_COLD=1: the caches emptied between frames, as the peers leave them.
                     if (cold) {
                         static std::vector<uint8_t> junk(size_t(64) << 20, 1);
@@ -539,64 +563,65 @@ void BM_RecordedFrames(benchmark::State& state) {
                     continue;
                 }
 #if defined(TAMSK_BENCH_CAIRO)
-                t0 = std::chrono::steady_clock::now();
-                row.cairo->draw();
-                const double b = ms(t0);
-                if (round >= 0)
-                    row.tCairo.t.push_back(b);
+                twice([&] { row.cairo->draw(); }, c, w);
+                row.tCairo.add(round, c, w);
 #endif
 #if defined(TAMSK_BENCH_SDL2)
                 if (row.sdl) {
-                    t0 = std::chrono::steady_clock::now();
-                    row.sdl->draw();
-                    const double c = ms(t0);
-                    if (round >= 0)
-                        row.tSdl.t.push_back(c);
+                    twice([&] { row.sdl->draw(); }, c, w);
+                    row.tSdl.add(round, c, w);
                 }
 #endif
-                t0 = std::chrono::steady_clock::now();
-                std::memcpy(row.to.data(), row.from.data(), row.from.size() * 4);
-                benchmark::DoNotOptimize(row.to.data());
-                benchmark::ClobberMemory();
-                const double d = ms(t0);
-                if (round >= 0) {
-                    row.tOurs.t.push_back(a);
-                    row.tCopy.t.push_back(d);
-                }
+                twice(
+                    [&] {
+                        std::memcpy(row.to.data(), row.from.data(), row.from.size() * 4);
+                        benchmark::DoNotOptimize(row.to.data());
+                        benchmark::ClobberMemory();
+                    },
+                    c, w);
+                row.tCopy.add(round, c, w);
             }
     }
 
-    std::printf("\n%-22s %15s %15s %15s %13s %8s %8s %8s %7s %7s\n", "frame", "ours ms min/med",
-                "cairo min/med", "sdl2 min/med", "memcpy", "/cairo", "/sdl2", "/memcpy", "cairo%", "sdl2%");
-    double worstCairo = 0, worstSdl = 0;
-    for (size_t i = 0; i < cases.size(); ++i) {
-        Row& row = rows[i];
-        const Frame& f = *cases[i].frame;
-        const uint8_t* ours = row.ours->pixels();
-        double sameCairo = 0, sameSdl = 0;
+    for (const bool warm : {false, true}) {
+        std::printf("\n%s\n%-22s %15s %15s %15s %13s %8s %8s %8s %7s %7s\n",
+                    warm ? "warm: each frame drawn again at once into the same framebuffer"
+                         : "cold: each frame drawn after all the other frames and peers",
+                    "frame", "ours ms min/med", "cairo min/med", "sdl2 min/med", "memcpy", "/cairo", "/sdl2",
+                    "/memcpy", "cairo%", "sdl2%");
+        double worstCairo = 0, worstSdl = 0;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            Row& row = rows[i];
+            const Frame& f = *cases[i].frame;
+            const uint8_t* ours = row.ours->pixels();
+            double sameCairo = 0, sameSdl = 0;
 #if defined(TAMSK_BENCH_CAIRO)
-        sameCairo = agreement(ours, row.cairo->pixels(), f.width, f.height, row.cairo->stride(), 2, 1, 0);
+            sameCairo = agreement(ours, row.cairo->pixels(), f.width, f.height, row.cairo->stride(), 2, 1, 0);
 #endif
 #if defined(TAMSK_BENCH_SDL2)
-        if (row.sdl)
-            sameSdl = agreement(ours, row.sdl->pixels(), f.width, f.height, row.sdl->stride(), 0, 1, 2);
+            if (row.sdl)
+                sameSdl = agreement(ours, row.sdl->pixels(), f.width, f.height, row.sdl->stride(), 0, 1, 2);
 #endif
-        const double o = row.tOurs.median();
-        auto over = [&](const Times& t) { return t.t.empty() ? 0.0 : o / t.median(); };
-        worstCairo = std::max(worstCairo, over(row.tCairo));
-        worstSdl = std::max(worstSdl, over(row.tSdl));
-        std::printf("%-22s %7.3f/%7.3f %7.3f/%7.3f %7.3f/%7.3f %6.3f/%6.3f %8.2f %8.2f %8.2f %7.1f %7.1f\n",
-                    cases[i].name.c_str(), row.tOurs.min(), o, row.tCairo.min(), row.tCairo.median(),
-                    row.tSdl.min(), row.tSdl.median(), row.tCopy.min(), row.tCopy.median(), over(row.tCairo),
-                    over(row.tSdl), over(row.tCopy), sameCairo, sameSdl);
-        const std::string key = f.state + "_" + std::to_string(f.width);
-        state.counters[key + "_ms"] = o;
+            auto pick = [warm](const Pair& p) -> const Times& { return warm ? p.warm : p.cold; };
+            const double o = pick(row.tOurs).median();
+            auto over = [&](const Pair& p) { return pick(p).t.empty() ? 0.0 : o / pick(p).median(); };
+            worstCairo = std::max(worstCairo, over(row.tCairo));
+            worstSdl = std::max(worstSdl, over(row.tSdl));
+            std::printf("%-22s %7.3f/%7.3f %7.3f/%7.3f %7.3f/%7.3f %6.3f/%6.3f %8.2f %8.2f %8.2f %7.1f %7.1f\n",
+                        cases[i].name.c_str(), pick(row.tOurs).min(), o, pick(row.tCairo).min(),
+                        pick(row.tCairo).median(), pick(row.tSdl).min(), pick(row.tSdl).median(),
+                        pick(row.tCopy).min(), pick(row.tCopy).median(), over(row.tCairo), over(row.tSdl),
+                        over(row.tCopy), sameCairo, sameSdl);
+            const std::string key = f.state + "_" + std::to_string(f.width) + (warm ? "_warm" : "");
+            state.counters[key + "_ms"] = o;
+        }
+        std::printf("worst ours/cairo %.2f, worst ours/sdl2 %.2f (medians, %d rounds)\n", worstCairo, worstSdl,
+                    rounds);
+        state.counters[warm ? "worst_over_cairo_warm" : "worst_over_cairo"] = worstCairo;
+        state.counters[warm ? "worst_over_sdl2_warm" : "worst_over_sdl2"] = worstSdl;
     }
-    std::printf("worst ours/cairo %.2f, worst ours/sdl2 %.2f (medians, %d rounds)\n\n", worstCairo, worstSdl,
-                rounds);
+    std::printf("\n");
     std::fflush(stdout);
-    state.counters["worst_over_cairo"] = worstCairo;
-    state.counters["worst_over_sdl2"] = worstSdl;
 
     // How much ours worked out of what the quads cover: TAMSK_BENCH_PIXELS=1.
     if (std::getenv("TAMSK_BENCH_PIXELS"))

@@ -400,7 +400,7 @@ std::unique_ptr<Canvas> button(const RecipeArgs& a) {
 std::unique_ptr<Canvas> panel(const RecipeArgs& a) {
     const Node& p = a.params;
     const int w = intParam(p, "width", 400), h = intParam(p, "height", 300);
-    Colour base = colourOr(p, "colour", argb(0xFA, 0x2A3320));
+    Colour base = colourOr(p, "colour", rgb(0x2A3320));
     Colour border = colourOr(p, "border", rgb(0xB89A4A));
     auto c = std::make_unique<Canvas>(w, h);
     double r = number(p, "radius", 16);

@@ -208,12 +208,25 @@ struct SoftwareRenderer::Queue {
     std::vector<Interval> opaque; // columns of a span reading only opaque texels
     // What flats and opaque were worked out for: a span of a draw over two texture rows. The
     // next row often reads the same ones.
+    // (Checked and kept field by field from registers: a whole Key built on the stack and copied
+    // was read back wider than it was written, a stall on every row.)
     struct Key {
         size_t draw = SIZE_MAX;
         int a = 0, b = 0, y0 = 0, y1 = 0;
         int64_t s = 0;
-        bool operator==(const Key& o) const {
-            return draw == o.draw && a == o.a && b == o.b && y0 == o.y0 && y1 == o.y1 && s == o.s;
+        bool is(size_t d, int a0, int b0, int r0, int r1, int64_t s0) const {
+            return draw == d && a == a0 && b == b0 && y0 == r0 && y1 == r1 && s == s0;
+        }
+        // Whether the key already was this; it is now.
+        bool keep(size_t d, int a0, int b0, int r0, int r1, int64_t s0) {
+            if (is(d, a0, b0, r0, r1, s0)) return true;
+            draw = d;
+            a = a0;
+            b = b0;
+            y0 = r0;
+            y1 = r1;
+            s = s0;
+            return false;
         }
     } flatsFor, opaqueFor;
     AxisScratch scratch;
@@ -445,9 +458,7 @@ void SoftwareRenderer::flush() {
         int y0, y1;
         uint32_t fy;
         d.tex.rowsAt(t, y0, y1, fy);
-        const Queue::Key key{index, a, b, y0, y1, s};
-        if (key == Q.flatsFor) return;
-        Q.flatsFor = key;
+        if (Q.flatsFor.keep(index, a, b, y0, y1, s)) return;
         Q.flats.clear();
         int n0 = 0, n1 = 0;
         const FlatRun* f0 = d.texture->flatRuns(y0, n0);
@@ -534,11 +545,9 @@ void SoftwareRenderer::flush() {
         int y0, y1;
         uint32_t fy;
         d.tex.rowsAt(t, y0, y1, fy);
-        const Queue::Key key{index, a, b, y0, y1, s};
-        if (!(key == Q.opaqueFor)) {
-            Q.opaqueFor = key;
+        if (!Q.opaqueFor.keep(index, a, b, y0, y1, s)) {
             Q.opaque.clear();
-            if (Q.flatsFor == key && d.texture->opaqueRunsAreFlat(y0) && d.texture->opaqueRunsAreFlat(y1)) {
+            if (Q.flatsFor.is(index, a, b, y0, y1, s) && d.texture->opaqueRunsAreFlat(y0) && d.texture->opaqueRunsAreFlat(y1)) {
                 // The opaque stretches are the opaque flat ones (a scope's black outside): what the
                 // row fills is what it hides (leaving out, safely, columns flat in a different
                 // colour in each row).

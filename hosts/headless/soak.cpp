@@ -344,5 +344,5 @@ int main(int argc, char** argv) {
     std::printf(
         "tamsk-soak: (resident memory counts the address sanitizer's quarantine of freed blocks, up to "
         "256 MB unless ASAN_OPTIONS sets quarantine_size_mb; the heap in use does not)\n");
-    return crashes + sanitizer + leaks + hangs + lost + (checks > 0) ? 1 : 0;
+    return (crashes + sanitizer + leaks + hangs + lost + (checks > 0)) ? 1 : 0;
 }

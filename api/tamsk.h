@@ -10,7 +10,11 @@
 extern "C" {
 #endif
 
-/* Raised whenever a struct below or the meaning of a call changes; tamsk_init refuses others. */
+/* Raised whenever a struct below changes, or a call made as documented here comes to do something
+ * else; tamsk_init refuses a host built with another. Refusing misuse (a call from inside a
+ * callback, see below) or a new error result from a call that already has error results does not
+ * raise it: a host treats every result but TAMSK_OK (and TAMSK_QUIT from tamsk_frame) as a
+ * failure, so one built before such a change still stops cleanly. */
 #define TAMSK_ABI_VERSION 1
 
 /* Results of tamsk_init and tamsk_frame. */

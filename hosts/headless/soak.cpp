@@ -21,6 +21,7 @@
 #include "hosts/headless/lib/Script.h"
 #include "hosts/headless/lib/TestHost.h"
 #include "hosts/headless/probe/Probe.h"
+#include "plat/Texture2D.h"
 
 namespace fs = std::filesystem;
 
@@ -182,7 +183,10 @@ int playSeed(const std::string& res, const std::string& save, int frames, uint32
     host->setAllMethods(1, 1, 1);
     if (host->start() != TAMSK_OK) return 3;
     auto player = std::make_unique<Player>(*host, seed);
-    long startKb = 0;
+    // Resident memory counts the address sanitizer's quarantine too (freed blocks held back, up to
+    // 256 MB): the heap in use and the decoded pictures tell whether the game itself grows.
+    long startKb = 0, startHeapKb = 0, peakHeapKb = 0;
+    int64_t startTextures = 0, peakTextures = 0;
     int restarts = 0, checks = 0, played = 0, gestures = 0;
     std::map<std::string, int> failed;
     for (int frame = 0; frame < frames; ++frame) {
@@ -198,7 +202,15 @@ int playSeed(const std::string& res, const std::string& save, int frames, uint32
             player = std::make_unique<Player>(*host, seed + static_cast<uint32_t>(frame));
         }
         ++played;
-        if (frame == 30) startKb = probe::residentKb();
+        if (frame % 100 == 0) {
+            peakHeapKb = std::max(peakHeapKb, probe::heapInUseKb());
+            peakTextures = std::max(peakTextures, plat::Texture2D::pixelBytes());
+        }
+        if (frame == 30) {
+            startKb = probe::residentKb();
+            startHeapKb = probe::heapInUseKb();
+            startTextures = plat::Texture2D::pixelBytes();
+        }
         for (const std::string& line : host->logLines()) {
             if (line.find("Assert failed") == std::string::npos || expectedCheck(line)) continue;
             ++checks;
@@ -207,9 +219,14 @@ int playSeed(const std::string& res, const std::string& save, int frames, uint32
         host->clearLog();
         host->clearCalls();
     }
-    const long endKb = probe::residentKb();
-    std::printf("probe-frames %d\nprobe-gestures %d\nprobe-restarts %d\nprobe-checks %d\nprobe-memory %ld %ld\n", played,
-                gestures + player->gestures(), restarts, checks, startKb, endKb);
+    const long endKb = probe::residentKb(), endHeapKb = probe::heapInUseKb();
+    std::printf(
+        "probe-frames %d\nprobe-gestures %d\nprobe-restarts %d\nprobe-checks %d\nprobe-memory %ld %ld\n"
+        "probe-heap %ld %ld %ld\nprobe-textures %ld %ld %ld\n",
+        played, gestures + player->gestures(), restarts, checks, startKb, endKb, startHeapKb, endHeapKb,
+        std::max(peakHeapKb, endHeapKb), static_cast<long>(startTextures / 1024),
+        static_cast<long>(plat::Texture2D::pixelBytes() / 1024),
+        static_cast<long>(std::max(peakTextures, plat::Texture2D::pixelBytes()) / 1024));
     for (const auto& f : failed) std::printf("probe-check %d %s\n", f.second, f.first.c_str());
     host->shutdown();
     return 0;
@@ -220,7 +237,8 @@ long field(const std::string& text, const char* name, int which = 0) {
     if (at == std::string::npos) return 0;
     const char* p = text.c_str() + at + std::strlen(name);
     long v = std::strtol(p, const_cast<char**>(&p), 10);
-    if (which == 1) v = std::strtol(p, nullptr, 10);
+    for (int i = 0; i < which; ++i)
+        v = std::strtol(p, const_cast<char**>(&p), 10);
     return v;
 }
 
@@ -256,7 +274,7 @@ int main(int argc, char** argv) {
 
     long totalFrames = 0, gestures = 0, restarts = 0, checks = 0;
     int crashes = 0, sanitizer = 0, leaks = 0, hangs = 0, lost = 0;
-    long peakKb = 0;
+    long peakKb = 0, peakHeapKb = 0, peakPicturesKb = 0;
     std::map<std::string, long> failedChecks;
     std::vector<probe::Job> jobs;
     for (int s = 0; s < seeds; ++s) {
@@ -294,10 +312,18 @@ int main(int argc, char** argv) {
                 const size_t space = line.find(' ');
                 if (space != std::string::npos) failedChecks[line.substr(space + 1)] += std::atol(line.c_str());
             }
-            std::printf("tamsk-soak: seed %d: %ld of %d frames, memory %ld KB at the start, %ld KB at the end, peak "
-                        "%ld KB%s%s\n",
-                        s, played, share, field(o.output, "probe-memory "), field(o.output, "probe-memory ", 1),
-                        o.maxRssKb, faults.empty() ? "" : "; FAULT: ", faults.empty() ? "" : faults[0].c_str());
+            const long heapPeak = field(o.output, "probe-heap ", 2),
+                       picturesPeak = field(o.output, "probe-textures ", 2);
+            peakHeapKb = std::max(peakHeapKb, heapPeak);
+            peakPicturesKb = std::max(peakPicturesKb, picturesPeak);
+            std::printf(
+                "tamsk-soak: seed %d: %ld of %d frames; heap in use %ld KB at the start, %ld KB at the end, "
+                "%ld KB at most (decoded pictures %ld, %ld, %ld KB); resident %ld KB, %ld KB, peak %ld "
+                "KB%s%s\n",
+                s, played, share, field(o.output, "probe-heap "), field(o.output, "probe-heap ", 1), heapPeak,
+                field(o.output, "probe-textures "), field(o.output, "probe-textures ", 1), picturesPeak,
+                field(o.output, "probe-memory "), field(o.output, "probe-memory ", 1), o.maxRssKb,
+                faults.empty() ? "" : "; FAULT: ", faults.empty() ? "" : faults[0].c_str());
             if (!faults.empty() && (o.crashed || o.sanitizerReports || o.leakReports)) {
                 const size_t from = o.output.size() > 4000 ? o.output.size() - 4000 : 0;
                 std::printf("%s\n", o.output.substr(from).c_str());
@@ -309,8 +335,14 @@ int main(int argc, char** argv) {
     probe::runJobs(jobs, parallel, timeout);
     for (const auto& f : failedChecks) std::printf("tamsk-soak: check failed %ld times: %s\n", f.second, f.first.c_str());
     fs::remove_all(work, ec);
-    std::printf("tamsk-soak: %ld frames over %d seeds, %ld gestures, %ld restarts; %d crashes, %d sanitizer reports, "
-                "%d leak reports, %d hangs, %ld failed checks, %d records that lost progress; peak memory %.0f MB\n",
-                totalFrames, seeds, gestures, restarts, crashes, sanitizer, leaks, hangs, checks, lost, peakKb / 1024.0);
-    return crashes + sanitizer + leaks + hangs + lost + (checks > 0) ? 1 : 0;
+    std::printf(
+        "tamsk-soak: %ld frames over %d seeds, %ld gestures, %ld restarts; %d crashes, %d sanitizer reports, "
+        "%d leak reports, %d hangs, %ld failed checks, %d records that lost progress; heap in use at most "
+        "%.0f MB (decoded pictures %.0f MB); peak resident memory %.0f MB\n",
+        totalFrames, seeds, gestures, restarts, crashes, sanitizer, leaks, hangs, checks, lost,
+        peakHeapKb / 1024.0, peakPicturesKb / 1024.0, peakKb / 1024.0);
+    std::printf(
+        "tamsk-soak: (resident memory counts the address sanitizer's quarantine of freed blocks, up to "
+        "256 MB unless ASAN_OPTIONS sets quarantine_size_mb; the heap in use does not)\n");
+    return (crashes + sanitizer + leaks + hangs + lost + (checks > 0)) ? 1 : 0;
 }

@@ -25,7 +25,7 @@ const char* const kDamageNames[] = {"deleted", "cut to half", "bytes flipped"};
 
 struct Totals {
     int runs = 0, crashes = 0, sanitizer = 0, leaks = 0, hangs = 0, recordsLost = 0;
-    long peakKb = 0;
+    long peakKb = 0, heapKb = 0;
     int mostLogLines = 0;
     std::string mostLogLinesRun;
 };
@@ -165,7 +165,8 @@ int main(int argc, char** argv) {
             host.setAllMethods(1, 1, 1);
             if (host.start() != TAMSK_OK) return 0; // refused to start: no fault of the content's
             host.run(probe::walkFrames(), walk);
-            std::printf("probe-log-lines %zu\n", host.logLines().size());
+            std::printf("probe-log-lines %zu\nprobe-heap %ld\n", host.logLines().size(),
+                        probe::heapInUseKb());
             host.shutdown();
             return 0;
         };
@@ -185,6 +186,9 @@ int main(int argc, char** argv) {
             const size_t at = o.output.find("probe-log-lines ");
             const int lines = at == std::string::npos ? 0 : std::atoi(o.output.c_str() + at + 16);
             if (lines > t.mostLogLines) t.mostLogLines = lines, t.mostLogLinesRun = what;
+            const size_t heapAt = o.output.find("probe-heap ");
+            if (heapAt != std::string::npos)
+                t.heapKb = std::max(t.heapKb, std::atol(o.output.c_str() + heapAt + 11));
             if (!faults.empty()) {
                 std::string all;
                 for (const auto& f : faults) all += (all.empty() ? "" : ", ") + f;
@@ -208,9 +212,12 @@ int main(int argc, char** argv) {
     }
     probe::runJobs(jobs, parallel, timeout);
     fs::remove_all(work, ec);
-    std::printf("tamsk-sweep: %d runs, %d crashes, %d sanitizer reports, %d leak reports, %d hangs, %d records "
-                "that lost progress; peak memory %.0f MB; most log lines in one run %d (%s)\n",
-                t.runs, t.crashes, t.sanitizer, t.leaks, t.hangs, t.recordsLost, t.peakKb / 1024.0, t.mostLogLines,
-                t.mostLogLinesRun.c_str());
-    return t.crashes + t.sanitizer + t.leaks + t.hangs + t.recordsLost ? 1 : 0;
+    std::printf(
+        "tamsk-sweep: %d runs, %d crashes, %d sanitizer reports, %d leak reports, %d hangs, %d records "
+        "that lost progress; peak memory %.0f MB resident (the address sanitizer's quarantine of freed "
+        "blocks included), heap in use at the end of a walk at most %.0f MB; most log lines in one run %d "
+        "(%s)\n",
+        t.runs, t.crashes, t.sanitizer, t.leaks, t.hangs, t.recordsLost, t.peakKb / 1024.0, t.heapKb / 1024.0,
+        t.mostLogLines, t.mostLogLinesRun.c_str());
+    return (t.crashes + t.sanitizer + t.leaks + t.hangs + t.recordsLost) ? 1 : 0;
 }

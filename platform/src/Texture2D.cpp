@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plat/SoftwareRenderer.h"
+#include "platform/src/PixelLoop.h"
 
 namespace plat {
 
@@ -61,7 +62,7 @@ Texture2D* Texture2D::createPrepared(int width, int height, std::vector<uint8_t>
     return t;
 }
 
-void Texture2D::findRuns() const {
+TAMSK_PIXEL_LOOP void Texture2D::findRuns() const {
     runRows_.reserve(static_cast<size_t>(height_) + 1);
     flatRows_.reserve(static_cast<size_t>(height_) + 1);
     for (int y = 0; y < height_; ++y) {

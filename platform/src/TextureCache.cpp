@@ -23,6 +23,7 @@
 
 #include "plat/FileUtils.h"
 #include "plat/Log.h"
+#include "platform/src/PixelLoop.h"
 
 namespace plat {
 
@@ -32,6 +33,7 @@ namespace {
 // ask for gigabytes. 8192 leaves room above the 4096 textures the game can use.
 constexpr unsigned kMaxSide = 8192;
 constexpr unsigned long long kMaxPixels = 4096ull * 4096ull;
+constexpr unsigned long long kDeflateMaxRatio = 1032;
 
 enum class Format { Unknown, Png, Jpeg, Tiff };
 
@@ -45,7 +47,7 @@ Format sniff(const unsigned char* b, size_t n) {
     return Format::Unknown;
 }
 
-void premultiply(std::vector<uint8_t>& px) {
+TAMSK_PIXEL_LOOP void premultiply(std::vector<uint8_t>& px) {
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
         const unsigned a = px[i + 3];
         if (a == 255) continue;
@@ -104,6 +106,12 @@ bool decodePng(const unsigned char* bytes, size_t size, int& w, int& h, std::vec
     int depth = 0, type = 0;
     png_get_IHDR(png, info, &pw, &ph, &depth, &type, nullptr, nullptr, nullptr);
     if (static_cast<unsigned long long>(pw) * ph > kMaxPixels) png_error(png, "picture too large");
+    // Deflate packs at most 1032 bytes into one, so a file this short cannot hold the rows its
+    // header claims: it is cut short, and is refused before the pixel memory is taken.
+    const unsigned long long rawBytes =
+        (static_cast<unsigned long long>(png_get_rowbytes(png, info)) + 1) * ph;
+    if (static_cast<unsigned long long>(size) * kDeflateMaxRatio < rawBytes)
+        png_error(png, "truncated data");
     if (depth == 16) png_set_strip_16(png);
     if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if ((type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) && depth < 8)
@@ -131,7 +139,7 @@ bool decodePng(const unsigned char* bytes, size_t size, int& w, int& h, std::vec
 struct JpegError {
     jpeg_error_mgr base;
     std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
+    char message[JMSG_LENGTH_MAX + 40];
 };
 
 void jpegFail(j_common_ptr cinfo) {
@@ -140,7 +148,17 @@ void jpegFail(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// Any warning (the data ending early, a damaged entropy stream) makes the picture refused, so the
+// first one ends the decoding there: a damaged header claiming a large picture is not padded out
+// to its full size first. Trace messages (levels 1 and up) are ignored.
+void jpegWarn(j_common_ptr cinfo, int level) {
+    if (level >= 0) return;
+    auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+    char detail[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, detail);
+    std::snprintf(err->message, sizeof err->message, "truncated or damaged data (%s)", detail);
+    std::longjmp(err->jump, 1);
+}
 
 bool decodeJpeg(const unsigned char* bytes, size_t size, int& w, int& h, std::vector<uint8_t>& out,
                 std::string& why) {
@@ -148,7 +166,7 @@ bool decodeJpeg(const unsigned char* bytes, size_t size, int& w, int& h, std::ve
     JpegError err{};
     cinfo.err = jpeg_std_error(&err.base);
     err.base.error_exit = jpegFail;
-    err.base.emit_message = jpegQuiet;
+    err.base.emit_message = jpegWarn;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         why = err.message;
@@ -173,14 +191,9 @@ bool decodeJpeg(const unsigned char* bytes, size_t size, int& w, int& h, std::ve
         JSAMPROW row = out.data() + static_cast<size_t>(cinfo.output_scanline) * jw * 4;
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
-    // A truncated stream is padded by the library with a warning; a missing end is a damaged file.
-    bool damaged = err.base.num_warnings > 0;
+    // A missing end is a damaged file too: finishing reads up to it, and warns if it is not there.
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    if (damaged) {
-        why = "truncated or damaged data";
-        return false;
-    }
     w = static_cast<int>(jw);
     h = static_cast<int>(jh);
     return true;

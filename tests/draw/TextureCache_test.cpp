@@ -105,6 +105,12 @@ TEST(TextureCache, DamagedPicturesFailWithALogLine) {
     auto cut = [](const std::vector<unsigned char>& b, size_t n) { return std::vector<unsigned char>(b.begin(), b.begin() + n); };
     std::vector<unsigned char> flipped = png;
     for (size_t i = 40; i < flipped.size() - 20; i += 7) flipped[i] ^= 0x5A;
+    // A picture whose entropy data is most of the file, so that cuts land in the pixels.
+    Picture wide(256, 192, 0x808080FF);
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 256; ++x)
+            wide.set(x, y, uint32_t(((x * 37 + y * 11) & 255) << 24 | ((x ^ y) & 255) << 16 | 0x40FF));
+    const auto wideJpeg = tamsk_test::jpegBytes(wide);
     std::vector<unsigned char> noisyJpeg = jpeg;
     for (size_t i = jpeg.size() / 3; i < jpeg.size(); i += 5) noisyJpeg[i] ^= 0xFF;
     struct Case { const char* what; std::vector<unsigned char> bytes; const char* log; };
@@ -120,6 +126,8 @@ TEST(TextureCache, DamagedPicturesFailWithALogLine) {
         {"jpeg marker only", {0xFF, 0xD8}, "cannot decode"},
         {"jpeg cut in the header", cut(jpeg, 100), "cannot decode"},
         {"jpeg cut in the pixels", cut(jpeg, jpeg.size() / 2), "cannot decode"},
+        {"jpeg cut at three quarters", cut(wideJpeg, wideJpeg.size() * 3 / 4), "cannot decode"},
+        {"jpeg without its end", cut(wideJpeg, wideJpeg.size() - 2), "cannot decode"},
         {"jpeg with damaged pixels", noisyJpeg, ""},
         {"tiff", {'I', 'I', 42, 0, 8, 0, 0, 0}, "unsupported picture format"},
         {"unknown", {'G', 'I', 'F', '8', '9', 'a'}, "unsupported picture format"},

@@ -13,11 +13,12 @@ int usage() {
     std::fprintf(stderr,
                  "usage: tamsk-content --src CONTENT_DIR (--out RES_DIR | --contact-sheet FILE.png) [--quiet]\n"
                  "       tamsk-content --src CONTENT_DIR --game-files\n"
-                 "       tamsk-content --picture-seeds DIR\n"
+                 "       tamsk-content --picture-seeds DIR | --record-seeds DIR\n"
                  "  Compiles the human-readable sources into GameRes/, uiRes/ and music/ under RES_DIR.\n"
                  "  --contact-sheet draws every picture and UI form, each with its name, into one PNG.\n"
                  "  --game-files builds in memory and lists the files the game opens (music aside).\n"
-                 "  --picture-seeds writes small PNG and JPEG pictures for the picture fuzz target.\n"
+                 "  --picture-seeds writes small PNG and JPEG pictures for the picture fuzz target,\n"
+                 "  --record-seeds save records for the record fuzz target.\n"
                  "  Nothing is written when a source has a problem; every problem is listed.\n");
     return 2;
 }
@@ -30,6 +31,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "--picture-seeds")) {
         std::string error;
         if (TamskContent::writePictureSeeds(argv[2], &error)) return 0;
+        std::fprintf(stderr, "tamsk-content: %s\n", error.c_str());
+        return 1;
+    }
+    if (argc == 3 && !std::strcmp(argv[1], "--record-seeds")) {
+        std::string error;
+        if (TamskContent::writeRecordSeeds(argv[2], &error)) return 0;
         std::fprintf(stderr, "tamsk-content: %s\n", error.c_str());
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "hosts/headless/lib/TestHost.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,6 +18,20 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+// The address sanitizer's own count of the heap in use (clang says so by __has_feature).
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMSK_PROBE_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMSK_PROBE_ASAN 1
+#endif
+#if defined(TAMSK_PROBE_ASAN)
+// The sanitizer runtime's (its header does not ship with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
 
 namespace probe {
 namespace {
@@ -119,6 +134,15 @@ long residentKb() {
     long pages = 0, resident = 0;
     in >> pages >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long heapInUseKb() {
+#if defined(TAMSK_PROBE_ASAN)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
+#endif
 }
 
 const char* walkScript() {

@@ -34,6 +34,11 @@ void runJobs(std::vector<Job>& jobs, int parallel, int timeoutSeconds);
 // The child's resident memory now, in KB (from /proc/self/statm).
 long residentKb();
 
+// The heap the program holds now, in KB: blocks allocated and not yet freed. Under the address
+// sanitizer freed blocks wait in its quarantine (up to 256 MB) and still count as resident, so
+// this, not residentKb, tells whether the game itself grows.
+long heapInUseKb();
+
 // The parts of a save record that only ever grow: level stars, challenge bests, weapons and
 // armours owned. The layout follows the record's sections (player 29 bytes, then levels, then
 // equipment).

@@ -943,9 +943,10 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
                         double xc, const TintInfo& tint) {
     if (n_ <= 0 || rows <= 0) return;
     const int padded = (n_ + 7) & ~7;
-    // Rows per stretch, and filtered texture rows kept for one: small enough to stay in the cache.
+    // Rows per stretch, and filtered texture rows kept for one: small enough that the kept rows of
+    // a wide quad (about 48 KiB) stay in the first-level cache between filtering and blending.
     constexpr int kMost = 64, kKept = 2 * kMost;
-    const int most = std::clamp(65536 / padded, 4, kMost);
+    const int most = std::clamp(12288 / padded, 4, kMost);
     if (k_.runRows.size() < static_cast<size_t>(kKept) * padded) k_.runRows.resize(static_cast<size_t>(kKept) * padded);
     // The texture rows move one way along the run (T is affine): a stretch's kept rows are those
     // from its first row's, texture row base + dir * k in place k.

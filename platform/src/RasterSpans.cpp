@@ -1009,6 +1009,9 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
             std::fill(lo, lo + kKept, INT32_MAX);
             std::fill(hi, hi + kKept, 0);
         }
+        // The texture row in the last kept place of the stretch before, and that place: when every
+        // row has the same columns, the next stretch starting on that texture row takes it over.
+        int carriedRow = INT32_MIN, carriedAt = 0;
         for (int r = 0; r < rows;) {
             const int m = std::min(most, rows - r);
             int base = 0, last = 0, nl = 0;
@@ -1034,7 +1037,16 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
                                         kept + static_cast<size_t>(b) * padded, rb, re, fy};
             }
             int nf = 0;
-            for (int k = 0; k <= last; ++k) {
+            int k0 = 0;
+            if (same && carriedRow == base) {
+                if (carriedAt != 0)
+                    std::memcpy(kept + static_cast<size_t>(lo0) * 8, kept + static_cast<size_t>(carriedAt) * padded + lo0 * 8,
+                                static_cast<size_t>(hi0 - lo0) * 8 * sizeof(uint32_t));
+                k0 = 1;
+            }
+            carriedRow = base + dir * last;
+            carriedAt = last;
+            for (int k = k0; k <= last; ++k) {
                 int l = lo0, h = hi0;
                 if (!same) {
                     l = lo[k];

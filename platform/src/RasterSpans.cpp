@@ -445,27 +445,40 @@ TAMSK_AVX512 void fillAvx512(uint32_t* dst, int n, uint32_t value) {
 }
 
 // Two blocks of eight columns a step where the pair's texels lie within sixteen neighbours of a
-// base (the pair tables, see AxisSpans::newColumns); any other block as filterBlockAvx2 does it.
-TAMSK_AVX512 void filterRowAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
-                                  const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
-                                  const int32_t* pairBase) {
+// base, or within thirty-two of one (the pair tables, see AxisSpans::newColumns); any other block
+// as filterBlockAvx2 does it. All: every pair of the row is of that kind (1 or 2), else 0.
+template <int All>
+TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
+                                                              const int32_t* left, const int32_t* right, const uint8_t* tab,
+                                                              const int32_t* base, const uint8_t* pairTab, const int32_t* pairBase) {
     const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
     int blk = blockBegin;
     if (blk & 1) filterBlockAvx2<false>(out, blk++, src, left, right, tab, base);
     for (; blk + 2 <= blockEnd; blk += 2) {
         const size_t p = static_cast<size_t>(blk / 2);
         const int32_t* pb = pairBase + 4 * p;
-        if (!pb[2]) {
+        const int mode = All ? All : pb[2];
+        if (!mode) {
             filterBlockAvx2<false>(out, blk, src, left, right, tab, base);
             filterBlockAvx2<false>(out, blk + 1, src, left, right, tab, base);
             continue;
         }
         const uint8_t* t = pairTab + 256 * p;
-        _mm_prefetch(reinterpret_cast<const char*>(src + static_cast<size_t>(pb[0]) * 4 + 512), _MM_HINT_T0);
-        const __m512i l = _mm512_xor_si512(_mm512_loadu_si512(src + static_cast<size_t>(pb[0]) * 4), bias);
-        const __m512i r = _mm512_xor_si512(_mm512_loadu_si512(src + static_cast<size_t>(pb[1]) * 4), bias);
-        const __m512i a = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(t), l);
-        const __m512i b = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(t + 64), r);
+        const uint8_t* at = src + static_cast<size_t>(pb[0]) * 4;
+        _mm_prefetch(reinterpret_cast<const char*>(at + 512), _MM_HINT_T0);
+        const __m512i l = _mm512_xor_si512(_mm512_loadu_si512(at), bias);
+        __m512i a, b;
+        if (mode == 1) {
+            const __m512i r = _mm512_xor_si512(_mm512_loadu_si512(src + static_cast<size_t>(pb[1]) * 4), bias);
+            a = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(t), l);
+            b = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(t + 64), r);
+        } else {
+            // Drawn smaller, down to about half size: both texels of every column within the
+            // thirty-two from the base, two loads and two permutes of two registers.
+            const __m512i h = _mm512_xor_si512(_mm512_loadu_si512(at + 64), bias);
+            a = _mm512_permutex2var_epi32(l, _mm512_loadu_si512(t), h);
+            b = _mm512_permutex2var_epi32(l, _mm512_loadu_si512(t + 64), h);
+        }
         const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(t + 128), _mm512_unpacklo_epi8(a, b)), 8);
         const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(t + 192), _mm512_unpackhi_epi8(a, b)), 8);
         _mm512_storeu_si512(out + blk * 8, _mm512_packs_epi16(lo, hi));
@@ -473,11 +486,19 @@ TAMSK_AVX512 void filterRowAvx512(uint32_t* out, int blockBegin, int blockEnd, c
     if (blk < blockEnd) filterBlockAvx2<false>(out, blk, src, left, right, tab, base);
 }
 
+TAMSK_AVX512 void filterRowAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
+                                  const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
+                                  const int32_t* pairBase, int all) {
+    if (all == 1) filterPairsAvx512<1>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase);
+    else if (all == 2) filterPairsAvx512<2>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase);
+    else filterPairsAvx512<0>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase);
+}
+
 TAMSK_AVX512 void filterJobsAvx512(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
                                    const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
-                                   const int32_t* pairBase) {
+                                   const int32_t* pairBase, int all) {
     for (int k = 0; k < count; ++k)
-        filterRowAvx512(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, pairTab, pairBase);
+        filterRowAvx512(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, pairTab, pairBase, all);
 }
 
 TAMSK_AVX512 int blendStraightAvx512(uint32_t* dst, int n, const unsigned add[4], unsigned inv) {
@@ -898,15 +919,20 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
     if (level_ >= 3) {
         // Pairs of blocks whose left texels and right ones each lie within sixteen: their positions
         // from the pair's bases and the two blocks' weights side by side, as filterRowAvx512 reads them.
+        int kinds = 0; // bit k - 1 set where a pair is of kind k, bit 2 where one has none
         for (int i = 0; i + 16 <= padded; i += 16) {
             const size_t p = static_cast<size_t>(i / 16);
             int32_t* pb = k_.pairBase.data() + 4 * p;
             const int32_t ll = std::min(left[i], left[i + 15]), lh = std::max(left[i], left[i + 15]);
             const int32_t rl = std::min(right[i], right[i + 15]), rh = std::max(right[i], right[i + 15]);
-            pb[2] = w >= 16 && lh - ll <= 15 && rh - rl <= 15;
+            // 1: the left texels within sixteen of one base, the right ones of another; 2: both
+            // within thirty-two of one base.
+            pb[2] = w >= 16 && lh - ll <= 15 && rh - rl <= 15 ? 1 : w >= 32 && std::max(lh, rh) - std::min(ll, rl) <= 31 ? 2 : 0;
+            kinds |= pb[2] ? 1 << (pb[2] - 1) : 4;
             if (!pb[2]) continue;
-            pb[0] = std::min(ll, w - 16);
-            pb[1] = std::min(rl, w - 16);
+            const int span = pb[2] == 1 ? 16 : 32;
+            pb[0] = std::min(pb[2] == 1 ? ll : std::min(ll, rl), w - span);
+            pb[1] = pb[2] == 1 ? std::min(rl, w - span) : pb[0];
             uint8_t* t = k_.pairTab.data() + 256 * p;
             int32_t pos[32];
             for (int c = 0; c < 16; ++c) {
@@ -920,6 +946,7 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
             std::memcpy(t + 192, b0 + 96, 32);
             std::memcpy(t + 224, b0 + 128 + 96, 32);
         }
+        k_.pairAll = kinds == 1 ? 1 : kinds == 2 ? 2 : 0;
     }
 #endif
 }
@@ -960,7 +987,7 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
         if (level_ >= 3) {
             const int32_t* left = k_.index.data();
             filterJobsAvx512(filters, nf, tex_, left, left + cap_, k_.blockTab.data(), k_.base.data(), k_.pairTab.data(),
-                             k_.pairBase.data());
+                             k_.pairBase.data(), k_.pairAll);
             if (tint.mode == Tint::White) blendJobsAvx512<false>(blends, nl, tint.t);
             else blendJobsAvx512<true>(blends, nl, tint.t);
             return;
@@ -1146,7 +1173,7 @@ void AxisSpans::filterInto(uint32_t* out, int y, int blockBegin, int blockEnd) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level_ >= 3) {
         filterRowAvx512(out, blockBegin, blockEnd, src, left, right, k_.blockTab.data(), k_.base.data(), k_.pairTab.data(),
-                        k_.pairBase.data());
+                        k_.pairBase.data(), k_.pairAll);
         return;
     }
     if (level_ >= 2) {

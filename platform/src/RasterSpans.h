@@ -238,9 +238,11 @@ struct AxisScratch {
     bool allBase = false;
     // Per pair of blocks, for the AVX-512 filter, 256 bytes: the positions of the sixteen left and
     // the sixteen right texels from the pair's bases, then both blocks' weights side by side; and
-    // four entries: the bases and 1 where each sixteen texels lie within sixteen of theirs.
+    // four entries: the bases, 1 where each sixteen texels lie within sixteen of theirs, 2 where all
+    // thirty-two lie within thirty-two of the first base (then the second is the same), else 0.
     std::vector<uint8_t> pairTab;
     std::vector<int32_t> pairBase;
+    int pairAll = 0; // 1 or 2 where every pair is of that kind
     std::vector<uint32_t> rows[2];
     // Per block of each filtered row: the generation of the row it was filtered for.
     std::vector<uint32_t> done[2];

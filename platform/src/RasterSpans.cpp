@@ -134,7 +134,8 @@ TAMSK_AVX2 inline __m256i rowWeights(uint32_t fy) {
 // w is not used.
 template <bool Two, bool Tinted>
 TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void blendRowAvx2(uint32_t* dst, int begin, int n, const uint32_t* a,
-                                                       const uint32_t* b, __m256i w, __m256i t16) {
+                                                       const uint32_t* b, __m256i w, __m256i t16,
+                                                       const uint32_t* ahead = nullptr) {
     const __m256i z = _mm256_setzero_si256();
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -163,6 +164,8 @@ TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void blendRowAvx2(uint32_t* dst, int begin
     auto clear = [&](__m256i src) TAMSK_AVX2 { return _mm256_testz_si256(src, src) != 0; };
     int i = begin;
     for (; i + 8 <= n; i += 8) {
+        // The row after this one (see blendRowAvx512).
+        if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + i), _MM_HINT_T0);
         const __m256i src = source(i);
         __m256i* out = reinterpret_cast<__m256i*>(dst + i);
         if (opaque(src)) _mm256_storeu_si256(out, src);
@@ -213,7 +216,8 @@ TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
 // byte's top bit flipped), as blendAvx2 reads it. AllBase: every block has its eight neighbours.
 template <bool AllBase>
 TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlockAvx2(uint32_t* out, int blk, const uint8_t* src, const int32_t* left,
-                                                          const int32_t* right, const uint8_t* tab, const int32_t* base) {
+                                                          const int32_t* right, const uint8_t* tab, const int32_t* base,
+                                                          const uint8_t* nextSrc = nullptr) {
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     const int* texels = reinterpret_cast<const int*>(src);
     const __m256i* t = reinterpret_cast<const __m256i*>(tab + 128 * static_cast<size_t>(blk));
@@ -232,6 +236,8 @@ TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlockAvx2(uint32_t* out, int bl
     const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
     // The texels a few blocks on: a row of a picture not drawn lately comes from memory.
     _mm_prefetch(reinterpret_cast<const char*>(src + static_cast<size_t>(b4[0]) * 4 + 512), _MM_HINT_T0);
+    // The same texels of the next row filtered.
+    if (nextSrc) _mm_prefetch(reinterpret_cast<const char*>(nextSrc + static_cast<size_t>(b4[0]) * 4), _MM_HINT_T0);
     __m256i a, b;
     if (AllBase || b4[2] == 1) {
         // The left texels from one run of eight, the right ones from another (the same run
@@ -256,15 +262,15 @@ TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlockAvx2(uint32_t* out, int bl
 template <bool AllBase>
 TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
                                                            const int32_t* left, const int32_t* right, const uint8_t* tab,
-                                                           const int32_t* base) {
-    for (int blk = blockBegin; blk < blockEnd; ++blk) filterBlockAvx2<AllBase>(out, blk, src, left, right, tab, base);
+                                                           const int32_t* base, const uint8_t* nextSrc) {
+    for (int blk = blockBegin; blk < blockEnd; ++blk) filterBlockAvx2<AllBase>(out, blk, src, left, right, tab, base, nextSrc);
 }
 
 TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterRowAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
                                                         const int32_t* left, const int32_t* right, const uint8_t* tab,
-                                                        const int32_t* base, bool allBase) {
-    if (allBase) filterBlocksAvx2<true>(out, blockBegin, blockEnd, src, left, right, tab, base);
-    else filterBlocksAvx2<false>(out, blockBegin, blockEnd, src, left, right, tab, base);
+                                                        const int32_t* base, bool allBase, const uint8_t* nextSrc = nullptr) {
+    if (allBase) filterBlocksAvx2<true>(out, blockBegin, blockEnd, src, left, right, tab, base, nextSrc);
+    else filterBlocksAvx2<false>(out, blockBegin, blockEnd, src, left, right, tab, base, nextSrc);
 }
 
 TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
@@ -276,7 +282,8 @@ TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
 TAMSK_AVX2 void filterJobsAvx2(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
                                const int32_t* right, const uint8_t* tab, const int32_t* base, bool allBase) {
     for (int k = 0; k < count; ++k)
-        filterRowAvx2(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, allBase);
+        filterRowAvx2(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, allBase,
+                      k + 1 < count ? tex.row(jobs[k + 1].y) : nullptr);
 }
 
 // The rows of a run, one call for all.
@@ -285,8 +292,9 @@ TAMSK_AVX2 void blendJobsAvx2(const BlendJob* jobs, int count, const unsigned t[
     const __m256i t16 = tintLanes(t);
     for (int k = 0; k < count; ++k) {
         const BlendJob& j = jobs[k];
-        if (j.fy != 0) blendRowAvx2<true, Tinted>(j.dst, j.begin, j.end, j.a, j.b, rowWeights(j.fy), t16);
-        else blendRowAvx2<false, Tinted>(j.dst, j.begin, j.end, j.a, j.a, t16, t16);
+        const uint32_t* ahead = k + 1 < count ? jobs[k + 1].dst + j.begin : nullptr;
+        if (j.fy != 0) blendRowAvx2<true, Tinted>(j.dst, j.begin, j.end, j.a, j.b, rowWeights(j.fy), t16, ahead);
+        else blendRowAvx2<false, Tinted>(j.dst, j.begin, j.end, j.a, j.a, t16, t16, ahead);
     }
 }
 
@@ -382,7 +390,8 @@ TAMSK_AVX512 inline __mmask16 firstLanes(int n) {
 // As blendRowAvx2, sixteen pixels a step; the last few under a mask, rows read no further.
 template <bool Two, bool Tinted>
 TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void blendRowAvx512(uint32_t* dst, int begin, int n, const uint32_t* a,
-                                                           const uint32_t* b, __m512i w, __m512i t16) {
+                                                           const uint32_t* b, __m512i w, __m512i t16,
+                                                           const uint32_t* ahead = nullptr) {
     const __m512i z = _mm512_setzero_si512();
     const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
     const __m512i alphaBytes = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
@@ -402,6 +411,8 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void blendRowAvx512(uint32_t* dst, int b
     };
     int i = begin;
     for (; i + 16 <= n; i += 16) {
+        // The row after this one, a line a step: a framebuffer row not drawn lately comes from memory.
+        if (ahead) _mm_prefetch(reinterpret_cast<const char*>(ahead + i), _MM_HINT_T0);
         const __m512i src = source(_mm512_loadu_si512(a + i), Two ? _mm512_loadu_si512(b + i) : z);
         uint32_t* out = dst + i;
         if (_mm512_cmpeq_epi32_mask(_mm512_and_si512(src, alphaBytes), alphaBytes) == 0xFFFF) _mm512_storeu_si512(out, src);
@@ -426,8 +437,9 @@ TAMSK_AVX512 void blendJobsAvx512(const BlendJob* jobs, int count, const unsigne
     const __m512i t16 = tintLanes512(t);
     for (int k = 0; k < count; ++k) {
         const BlendJob& j = jobs[k];
-        if (j.fy != 0) blendRowAvx512<true, Tinted>(j.dst, j.begin, j.end, j.a, j.b, rowWeights512(j.fy), t16);
-        else blendRowAvx512<false, Tinted>(j.dst, j.begin, j.end, j.a, j.a, t16, t16);
+        const uint32_t* ahead = k + 1 < count ? jobs[k + 1].dst + j.begin : nullptr;
+        if (j.fy != 0) blendRowAvx512<true, Tinted>(j.dst, j.begin, j.end, j.a, j.b, rowWeights512(j.fy), t16, ahead);
+        else blendRowAvx512<false, Tinted>(j.dst, j.begin, j.end, j.a, j.a, t16, t16, ahead);
     }
 }
 
@@ -450,7 +462,8 @@ TAMSK_AVX512 void fillAvx512(uint32_t* dst, int n, uint32_t value) {
 template <int All>
 TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
                                                               const int32_t* left, const int32_t* right, const uint8_t* tab,
-                                                              const int32_t* base, const uint8_t* pairTab, const int32_t* pairBase) {
+                                                              const int32_t* base, const uint8_t* pairTab, const int32_t* pairBase,
+                                                              const uint8_t* nextSrc) {
     const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
     int blk = blockBegin;
     if (blk & 1) filterBlockAvx2<false>(out, blk++, src, left, right, tab, base);
@@ -466,6 +479,8 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* out, in
         const uint8_t* t = pairTab + 256 * p;
         const uint8_t* at = src + static_cast<size_t>(pb[0]) * 4;
         _mm_prefetch(reinterpret_cast<const char*>(at + 512), _MM_HINT_T0);
+        // The same texels of the next row filtered, a line a step.
+        if (nextSrc) _mm_prefetch(reinterpret_cast<const char*>(nextSrc + static_cast<size_t>(pb[0]) * 4), _MM_HINT_T0);
         const __m512i l = _mm512_xor_si512(_mm512_loadu_si512(at), bias);
         __m512i a, b;
         if (mode == 1) {
@@ -488,17 +503,18 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* out, in
 
 TAMSK_AVX512 void filterRowAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
                                   const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
-                                  const int32_t* pairBase, int all) {
-    if (all == 1) filterPairsAvx512<1>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase);
-    else if (all == 2) filterPairsAvx512<2>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase);
-    else filterPairsAvx512<0>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase);
+                                  const int32_t* pairBase, int all, const uint8_t* nextSrc = nullptr) {
+    if (all == 1) filterPairsAvx512<1>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
+    else if (all == 2) filterPairsAvx512<2>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
+    else filterPairsAvx512<0>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
 }
 
 TAMSK_AVX512 void filterJobsAvx512(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
                                    const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
                                    const int32_t* pairBase, int all) {
     for (int k = 0; k < count; ++k)
-        filterRowAvx512(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, pairTab, pairBase, all);
+        filterRowAvx512(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, pairTab, pairBase, all,
+                        k + 1 < count ? tex.row(jobs[k + 1].y) : nullptr);
 }
 
 TAMSK_AVX512 int blendStraightAvx512(uint32_t* dst, int n, const unsigned add[4], unsigned inv) {

@@ -985,11 +985,12 @@ void AxisSpans::draw(uint32_t* dst, int begin, int end, int64_t t, const TintInf
 void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, const RowSpan* spans, const Plane& T,
                         double xc, const TintInfo& tint) {
     if (n_ <= 0 || rows <= 0) return;
-    const int padded = (n_ + 7) & ~7;
-    // Rows per stretch, and filtered texture rows kept for one: small enough that the kept rows of
-    // a wide quad (about 48 KiB) stay in the first-level cache between filtering and blending.
+    const int padded = (n_ + 15) & ~15; // kept rows start on a cache line
+    // Rows per stretch, and filtered texture rows kept for one: the kept rows of a wide quad (up
+    // to about 128 KiB) stay in the second-level cache between filtering and blending; fewer,
+    // longer stretches measured faster than ones small enough for the first-level cache.
     constexpr int kMost = 64, kKept = 2 * kMost;
-    const int most = std::clamp(12288 / padded, 4, kMost);
+    const int most = std::clamp(32768 / padded, 4, kMost);
     if (k_.runRows.size() < static_cast<size_t>(kKept) * padded) k_.runRows.resize(static_cast<size_t>(kKept) * padded);
     // The texture rows move one way along the run (T is affine): a stretch's kept rows are those
     // from its first row's, texture row base + dir * k in place k.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plat/AlignedAllocator.h"
 #include "plat/Types.h"
 
 namespace plat::raster {
@@ -234,21 +235,21 @@ struct AxisScratch {
     // Per block, for the AVX2 filter, 128 bytes: where base is set, the positions of the left and
     // the right texels from their bases (two times eight 32-bit lanes), then the weights spread as it
     // multiplies them (two 32-byte vectors). Whether every block has a base.
-    std::vector<uint8_t> blockTab;
+    AlignedVector<uint8_t> blockTab;
     bool allBase = false;
     // Per pair of blocks, for the AVX-512 filter, 256 bytes: the positions of the sixteen left and
     // the sixteen right texels from the pair's bases, then both blocks' weights side by side; and
     // four entries: the bases, 1 where each sixteen texels lie within sixteen of theirs, 2 where all
     // thirty-two lie within thirty-two of the first base (then the second is the same), else 0.
-    std::vector<uint8_t> pairTab;
+    AlignedVector<uint8_t> pairTab;
     std::vector<int32_t> pairBase;
     int pairAll = 0; // 1 or 2 where every pair is of that kind
-    std::vector<uint32_t> rows[2];
+    AlignedVector<uint32_t> rows[2];
     // Per block of each filtered row: the generation of the row it was filtered for.
     std::vector<uint32_t> done[2];
     uint32_t generation = 0;
     // The texture rows a stretch of a run's rows reads, filtered (see AxisSpans::drawRun).
-    std::vector<uint32_t> runRows;
+    AlignedVector<uint32_t> runRows;
 };
 
 // Columns [begin, end) of one row, relative to its span's first column.

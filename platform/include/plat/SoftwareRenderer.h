@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/AlignedAllocator.h"
 #include "plat/Renderer.h"
 
 namespace plat {
@@ -79,7 +80,7 @@ private:
     void linePixels(double x0, double y0, double x1, double y1, uint32_t rgba, bool skipFirst, bool skipLast);
     void blendPixelStraight(int x, int yUp, uint32_t rgba);
 
-    std::vector<uint32_t> fb_;
+    AlignedVector<uint32_t> fb_; // rows of whole cache lines at the usual widths
     std::unique_ptr<Queue> queue_; // queued draws and the working rows of the rasteriser
     Color4B clear_{0, 0, 0, 255};
     int quadsDrawn_ = 0;

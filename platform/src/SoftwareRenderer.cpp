@@ -485,12 +485,26 @@ void SoftwareRenderer::flush() {
     // What span [a, b) of row j shows past the later draws, as parts. Parts of axis draws are
     // split where the texels are flat (see findFlats); the others start on a block of eight from
     // the span's start (drawing a pixel early that a later draw hides, or one the draw itself
-    // fills or leaves, is harmless) and join parts that then meet.
-    auto addParts = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t) TAMSK_INLINE {
+    // fills or leaves, is harmless) and join parts that then meet. With `stretches` (a wide axis
+    // row that may join runs), the parts that are not fills go there instead, as columns from a,
+    // up to kWideRuns + 1 of them; *count is how many (kWideRuns + 1: more).
+    auto addParts = [&](const Queue::Draw& d, size_t index, int j, int a, int b, int64_t s, int64_t t,
+                        RowSpan* stretches = nullptr, int* count = nullptr) TAMSK_INLINE {
         const CoverRow& row = Q.covered[static_cast<size_t>(j)];
         const size_t rowFirst = Q.parts.size();
         auto emit = [&](int from, int to) TAMSK_INLINE {
             if (from >= to) return;
+            if (stretches) {
+                from = (from - a) & ~7;
+                to -= a;
+                int& n = *count;
+                if (n > 0 && stretches[n - 1].end >= from) {
+                    stretches[n - 1].end = std::max(stretches[n - 1].end, to);
+                    return;
+                }
+                if (n <= kWideRuns) stretches[n++] = RowSpan{from, to};
+                return;
+            }
             if (d.axis) {
                 from = a + ((from - a) & ~7);
                 for (size_t p = Q.parts.size(); p-- > rowFirst;) {
@@ -625,8 +639,10 @@ void SoftwareRenderer::flush() {
                         Q.openSpans[r].clear();
                         wideOpen[r] = SIZE_MAX;
                     };
+                    int openWide = 0; // wideOpen[r] is SIZE_MAX from here on
                     auto closeAllWide = [&] {
-                        for (int r = 0; r < kWideRuns; ++r) closeWide(r);
+                        for (int r = 0; r < openWide; ++r) closeWide(r);
+                        openWide = 0;
                     };
                     long long shaded = 0;
                     int openRows = 0;
@@ -660,26 +676,21 @@ void SoftwareRenderer::flush() {
                         }
                         const int64_t t = fixed(d.T.at(xc, j + 0.5));
                         const size_t before = Q.parts.size();
-                        addParts(d, k, j, i0, i1, s, t);
-                        const bool shows = Q.parts.size() > before;
+                        RowSpan other[kWideRuns + 1];
+                        int count = 0;
+                        if (wideRuns) addParts(d, k, j, i0, i1, s, t, other, &count);
+                        else addParts(d, k, j, i0, i1, s, t);
+                        const bool shows = Q.parts.size() > before || count > 0;
                         if (wideRuns) {
-                            RowSpan other[kWideRuns];
-                            int count = 0;
-                            for (size_t q = before; q < Q.parts.size() && count <= kWideRuns; ++q)
-                                if (!Q.parts[q].solid && count++ < kWideRuns)
-                                    other[count - 1] = RowSpan{Q.parts[q].a - i0, Q.parts[q].b - i0};
                             if (count <= kWideRuns) {
-                                size_t w = before;
-                                for (size_t q = before; q < Q.parts.size(); ++q)
-                                    if (Q.parts[q].solid) Q.parts[w++] = Q.parts[q];
-                                Q.parts.resize(w);
-                                for (int r = 0; r < kWideRuns; ++r) {
+                                for (int r = 0; r < std::max(count, openWide); ++r) {
                                     if (r >= count) {
                                         if (wideOpen[r] != SIZE_MAX) Q.openSpans[r].push_back(RowSpan{0, 0});
                                         continue;
                                     }
                                     if (wideOpen[r] == SIZE_MAX) {
                                         wideOpen[r] = Q.parts.size();
+                                        openWide = std::max(openWide, r + 1);
                                         Queue::Part p{j, i0, i1 - i0, i0, i1, s, 0, false, 0};
                                         p.run = true;
                                         p.rows = 0;
@@ -689,6 +700,9 @@ void SoftwareRenderer::flush() {
                                     Q.openSpans[r].push_back(other[r]);
                                 }
                             } else {
+                                // More stretches than runs: the row's parts as they are.
+                                Q.parts.resize(before);
+                                addParts(d, k, j, i0, i1, s, t);
                                 closeAllWide();
                             }
                         }

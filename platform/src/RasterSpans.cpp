@@ -456,6 +456,30 @@ TAMSK_AVX512 void fillAvx512(uint32_t* dst, int n, uint32_t value) {
     if (i < n) _mm512_mask_storeu_epi32(dst + i, firstLanes(n - i), v);
 }
 
+// One block as filterBlockAvx2 does it, and also where its texels lie within thirty-two of its
+// bases (drawn at down to about a quarter size): two loads and a permute of two registers each.
+TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterBlockAvx512(uint32_t* out, int blk, const uint8_t* src, const int32_t* left,
+                                                             const int32_t* right, const uint8_t* tab, const int32_t* base,
+                                                             const uint8_t* nextSrc) {
+    const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
+    if (b4[2] != 3) return filterBlockAvx2<false>(out, blk, src, left, right, tab, base, nextSrc);
+    const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
+    const uint8_t* t = tab + 128 * static_cast<size_t>(blk);
+    // (Eight columns in the low half of each register; the high half is left unused.)
+    auto window = [&](int32_t at, const uint8_t* pos) TAMSK_AVX512 {
+        const uint8_t* p = src + static_cast<size_t>(at) * 4;
+        _mm_prefetch(reinterpret_cast<const char*>(p + 512), _MM_HINT_T0);
+        if (nextSrc) _mm_prefetch(reinterpret_cast<const char*>(nextSrc + static_cast<size_t>(at) * 4), _MM_HINT_T0);
+        const __m512i lo = _mm512_xor_si512(_mm512_loadu_si512(p), bias), hi = _mm512_xor_si512(_mm512_loadu_si512(p + 64), bias);
+        return _mm512_permutex2var_epi32(lo, _mm512_maskz_loadu_epi32(0x00FF, pos), hi);
+    };
+    const __m512i a = window(b4[0], t), b = window(b4[1], t + 32);
+    const __m512i wlo = _mm512_maskz_loadu_epi32(0x00FF, t + 64), whi = _mm512_maskz_loadu_epi32(0x00FF, t + 96);
+    const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(wlo, _mm512_unpacklo_epi8(a, b)), 8);
+    const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(whi, _mm512_unpackhi_epi8(a, b)), 8);
+    _mm512_mask_storeu_epi32(out + blk * 8, 0x00FF, _mm512_packs_epi16(lo, hi));
+}
+
 // Two blocks of eight columns a step where the pair's texels lie within sixteen neighbours of a
 // base, or within thirty-two of one (the pair tables, see AxisSpans::newColumns); any other block
 // as filterBlockAvx2 does it. All: every pair of the row is of that kind (1 or 2), else 0.
@@ -466,14 +490,14 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* out, in
                                                               const uint8_t* nextSrc) {
     const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
     int blk = blockBegin;
-    if (blk & 1) filterBlockAvx2<false>(out, blk++, src, left, right, tab, base);
+    if (blk & 1) filterBlockAvx512(out, blk++, src, left, right, tab, base, nextSrc);
     for (; blk + 2 <= blockEnd; blk += 2) {
         const size_t p = static_cast<size_t>(blk / 2);
         const int32_t* pb = pairBase + 4 * p;
         const int mode = All ? All : pb[2];
         if (!mode) {
-            filterBlockAvx2<false>(out, blk, src, left, right, tab, base);
-            filterBlockAvx2<false>(out, blk + 1, src, left, right, tab, base);
+            filterBlockAvx512(out, blk, src, left, right, tab, base, nextSrc);
+            filterBlockAvx512(out, blk + 1, src, left, right, tab, base, nextSrc);
             continue;
         }
         const uint8_t* t = pairTab + 256 * p;
@@ -498,7 +522,7 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* out, in
         const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(t + 192), _mm512_unpackhi_epi8(a, b)), 8);
         _mm512_storeu_si512(out + blk * 8, _mm512_packs_epi16(lo, hi));
     }
-    if (blk < blockEnd) filterBlockAvx2<false>(out, blk, src, left, right, tab, base);
+    if (blk < blockEnd) filterBlockAvx512(out, blk, src, left, right, tab, base, nextSrc);
 }
 
 TAMSK_AVX512 void filterRowAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
@@ -923,10 +947,11 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
         const int32_t rl = std::min(right[i], right[i + 7]), rh = std::max(right[i], right[i + 7]);
         int32_t* b4 = k_.base.data() + i / 2;
         const int reach = std::max(lh - ll, rh - rl);
-        const int span = w >= 8 && reach <= 7 ? 8 : w >= 16 && reach <= 15 ? 16 : 0;
+        // (Within thirty-two only for the AVX-512 filter; the others gather there.)
+        const int span = w >= 8 && reach <= 7 ? 8 : w >= 16 && reach <= 15 ? 16 : level_ >= 3 && w >= 32 && reach <= 31 ? 32 : 0;
         b4[0] = span ? std::min(ll, w - span) : 0;
         b4[1] = span ? std::min(rl, w - span) : 0;
-        b4[2] = span == 8 ? 1 : span == 16 ? 2 : 0;
+        b4[2] = span == 8 ? 1 : span == 16 ? 2 : span == 32 ? 3 : 0;
         k_.allBase = k_.allBase && span == 8;
     }
 #if defined(__x86_64__) && defined(__GNUC__)

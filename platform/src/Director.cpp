@@ -88,11 +88,20 @@ template <typename Fn> void Director::forEachLayer(bool touch, Fn fn) {
         const auto& kids = node->getChildren();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
     }
+    // Let go of them however the dispatch ends (an exception from a host callback unwinds
+    // through here, and a layer left held would outlive the run).
+    struct Held {
+        std::vector<Layer*>& layers;
+        int& dispatching;
+        ~Held() {
+            --dispatching;
+            for (Layer* layer : layers) layer->release();
+        }
+    };
     for (Layer* layer : layers) layer->retain();
     ++dispatching_;
+    Held held{layers, dispatching_};
     for (Layer* layer : layers) fn(layer);
-    --dispatching_;
-    for (Layer* layer : layers) layer->release();
 }
 
 void Director::finishDispatch() {

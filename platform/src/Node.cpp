@@ -59,6 +59,18 @@ Affine Node::nodeToParentTransform() const {
            Affine::translation(-anchor_.x * contentSize_.width, -anchor_.y * contentSize_.height);
 }
 
+namespace {
+// Holds a node for a scope, let go however the scope ends: an exception from a host callback
+// unwinds through visits, and a node it left held would outlive the run.
+struct Hold {
+    explicit Hold(Node* n) : node(n) { node->retain(); }
+    ~Hold() { node->release(); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    Node* node;
+};
+} // namespace
+
 void Node::visit() {
     if (!visible_) return;
     Renderer* r = Renderer::current();
@@ -67,17 +79,13 @@ void Node::visit() {
     // A child may be removed by what it draws; hold each one while it is visited and walk by index.
     size_t i = 0;
     for (; i < children_.size() && children_[i]->zOrder_ < 0; ++i) {
-        Node* child = children_[i];
-        child->retain();
-        child->visit();
-        child->release();
+        Hold hold(children_[i]);
+        hold.node->visit();
     }
     draw();
     for (; i < children_.size(); ++i) {
-        Node* child = children_[i];
-        child->retain();
-        child->visit();
-        child->release();
+        Hold hold(children_[i]);
+        hold.node->visit();
     }
     r->popMatrix();
 }

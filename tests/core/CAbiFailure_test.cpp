@@ -6,7 +6,10 @@
 #include <new>
 #include <string>
 
+#include "Classes/States/C_GameStateMgr.h"
 #include "api/tamsk.h"
+#include "plat/Director.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -36,7 +39,8 @@ struct FailingHost {
         return c;
     }
     std::string res = std::string(TAMSK_BINARY_DIR) + "/res/";
-    std::string save = "/tmp/";
+    tamsk_test::TempDir dir; // the runs' saves, apart from every other test's
+    std::string save = dir.path();
 };
 
 TEST(CAbiFailure, AnExceptionInsideInitOrAFrameStaysInside) {
@@ -70,6 +74,13 @@ TEST(CAbiFailure, AnExceptionInsideInitOrAFrameStaysInside) {
         g_throwIn.clear();
         config = run.config();
         ASSERT_EQ(tamsk_init(&config), TAMSK_OK) << c.method;
+        // Nothing of the failed run is held over: the state machine is a new one, in the scene.
+        Tamsk::C_GameStateMgr* mgr = Tamsk::C_GameStateMgr::getShared();
+        ASSERT_NE(mgr, nullptr);
+        EXPECT_EQ(mgr->getCurStateId(), Tamsk::GAME_STATE_NONE) << c.method;
+        EXPECT_EQ(mgr->getNextStateId(), Tamsk::GAME_STATE_LOGO) << c.method;
+        ASSERT_NE(mgr->getParent(), nullptr) << c.method;
+        EXPECT_EQ(mgr->getParent()->getParent(), plat::Director::instance().getRunningScene()) << c.method;
         for (int i = 0; i < 5; ++i) EXPECT_EQ(tamsk_frame(), TAMSK_OK);
         tamsk_shutdown();
     }

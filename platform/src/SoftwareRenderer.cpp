@@ -39,8 +39,9 @@ namespace {
 constexpr int kWideSpan = 128;
 
 // Flat stretches narrower than this on screen are drawn with the rest of their row: cutting a row
-// costs more than filling a few blocks saves.
-constexpr int kFlatColumns = 64;
+// costs more than filling a few blocks saves (128 measured faster than 64 on the recorded frames,
+// 256 slower on the scope's).
+constexpr int kFlatColumns = 128;
 
 // The stretches of a wide row drawn as runs, at most: a backdrop shows between a popup's opaque
 // panels in several stretches a row.

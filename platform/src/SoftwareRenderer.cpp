@@ -34,8 +34,9 @@ using namespace raster;
 
 namespace {
 
-// Spans narrower than this are drawn whole: finding their flat stretches, or what they hide,
-// costs more than drawing them (small sprites and buttons); the map and the scope mask are wide.
+// Spans narrower than this, or than three tenths of the window, are drawn whole: finding their
+// flat stretches, or what they hide, costs more than drawing them (sprites, buttons, a shop's
+// cards); the map, the panels and the scope mask are wide.
 constexpr int kWideSpan = 128;
 
 // Flat stretches narrower than this on screen are drawn with the rest of their row: cutting a row
@@ -407,6 +408,8 @@ void SoftwareRenderer::flush() {
     Queue& Q = *queue_;
     if (Q.draws.empty()) return;
     const int W = width(), H = height();
+    // Wide enough to look for what a span hides or fills: panels and backdrops, not buttons.
+    const int wideSpan = std::max(kWideSpan, W * 3 / 10);
     if (fb_.size() != static_cast<size_t>(W) * static_cast<size_t>(H) || fb_.empty()) {
         dropQueue();
         return;
@@ -523,7 +526,7 @@ void SoftwareRenderer::flush() {
         // A shown stretch, less its flat stretches.
         size_t flat = 0;
         bool flatsFound = false;
-        const bool wide = d.axis && b - a >= kWideSpan && g_shortcuts;
+        const bool wide = d.axis && b - a >= wideSpan && g_shortcuts;
         auto show = [&](int from, int to) TAMSK_INLINE {
             if (from >= to) return;
             if (!wide) return emit(from, to);
@@ -620,10 +623,10 @@ void SoftwareRenderer::flush() {
                     pixelsTouched_ += static_cast<long long>(i1 - i0) * (j1 - j0);
                     const double xc = i0 + 0.5;
                     const int64_t s = fixed(d.S.at(xc, j0 + 0.5));
-                    const bool hides = d.opaque && i1 - i0 >= kWideSpan && g_shortcuts;
+                    const bool hides = d.opaque && i1 - i0 >= wideSpan && g_shortcuts;
                     // Narrow spans have no flat stretches looked for: rows showing one stretch (or
                     // none) join runs.
-                    const bool runs = d.axis && i1 - i0 < kWideSpan && g_shortcuts;
+                    const bool runs = d.axis && i1 - i0 < wideSpan && g_shortcuts;
                     size_t open = SIZE_MAX; // the run rows join
                     // Wide rows keep their fills as parts; their other stretches, up to kWideRuns,
                     // join as many runs (the left and the right of a scope's ring, a backdrop
@@ -734,7 +737,7 @@ void SoftwareRenderer::flush() {
                 const size_t before = Q.parts.size();
                 addParts(d, k, j, i0, i1, s, t);
                 // A span with nothing to show is hidden already: it cannot hide more.
-                if (d.opaque && i1 - i0 >= kWideSpan && g_shortcuts && Q.parts.size() > before)
+                if (d.opaque && i1 - i0 >= wideSpan && g_shortcuts && Q.parts.size() > before)
                     hide(d, k, j, i0, i1, s, t);
             });
         }

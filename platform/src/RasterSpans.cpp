@@ -541,6 +541,30 @@ TAMSK_AVX512 void filterJobsAvx512(const FilterJob* jobs, int count, const TexVi
                         k + 1 < count ? tex.row(jobs[k + 1].y) : nullptr);
 }
 
+// fixedInRange(T.at(x, j + 0.5)) for rows j = j0 .. j0 + m - 1, eight at a time, with the same
+// roundings as the scalar code: a * x, b * y and the two sums each rounded once (the rounding-mode
+// forms are never fused into a multiply-add), the truncation and the half rounding exact. For
+// positions known to lie in [0, 2^31); out holds m rounded up to eight.
+TAMSK_AVX512 void rowPositionsAvx512(const Plane& T, double x, int j0, int m, int32_t* out) {
+    // (The zero-masked forms with every lane set: GCC 12 warns about the plain ones' undefined inputs.)
+    constexpr int kNear = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    constexpr __mmask8 all = 0xFF;
+    const __m512d ax = _mm512_set1_pd(T.a * x), b = _mm512_set1_pd(T.b), c = _mm512_set1_pd(T.c);
+    const __m512d half = _mm512_set1_pd(0.5), one = _mm512_set1_pd(1.0), scale = _mm512_set1_pd(65536.0);
+    for (int k = 0; k < m; k += 8) {
+        const __m256i j = _mm256_add_epi32(_mm256_set1_epi32(j0 + k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m512d y = _mm512_maskz_add_round_pd(all, _mm512_maskz_cvtepi32_pd(all, j), half, kNear);
+        const __m512d by = _mm512_maskz_mul_round_pd(all, b, y, kNear);
+        const __m512d v = _mm512_maskz_add_round_pd(all, _mm512_maskz_add_round_pd(all, ax, by, kNear), c, kNear);
+        const __m512d f = _mm512_maskz_mul_round_pd(all, v, scale, kNear);
+        const __m512d whole = _mm512_maskz_roundscale_pd(all, f, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m512d d = _mm512_maskz_sub_round_pd(all, f, whole, kNear);
+        __m512d t = _mm512_mask_add_pd(whole, _mm512_cmp_pd_mask(d, half, _CMP_GE_OQ), whole, one);
+        t = _mm512_mask_sub_pd(t, _mm512_cmp_pd_mask(d, _mm512_set1_pd(-0.5), _CMP_LE_OQ), t, one);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm512_maskz_cvttpd_epi32(all, t));
+    }
+}
+
 TAMSK_AVX512 int blendStraightAvx512(uint32_t* dst, int n, const unsigned add[4], unsigned inv) {
     const __m512i z = _mm512_setzero_si512(), k = _mm512_set1_epi16(static_cast<short>(inv));
     const __m512i s = _mm512_set1_epi64(static_cast<long long>(uint64_t(add[0]) | uint64_t(add[1]) << 16 |
@@ -1081,12 +1105,18 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
         // The texture row in the last kept place of the stretch before, and that place: when every
         // row has the same columns, the next stretch starting on that texture row takes it over.
         int carriedRow = INT32_MIN, carriedAt = 0;
+        // The rows' texture positions, a stretch at a time where AVX-512 works them out.
+        int32_t positions[kMost + 8];
+        const bool eight = level_ >= 3 && tex_.h < 32768;
         for (int r = 0; r < rows;) {
             const int m = std::min(most, rows - r);
             int base = 0, last = 0, nl = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+            if (eight) rowPositionsAvx512(T, xc, j0 + r, m, positions);
+#endif
             for (int k = 0; k < m; ++k, ++r) {
                 // (Both ends are in range, so every row between is.)
-                const int64_t t = fixedInRange(T.at(xc, static_cast<double>(j0 + r) + 0.5));
+                const int64_t t = eight ? positions[k] : fixedInRange(T.at(xc, static_cast<double>(j0 + r) + 0.5));
                 const int y0 = static_cast<int>(t >> 16);
                 const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
                 if (k == 0) base = dir > 0 ? y0 : y0 + (fy != 0);

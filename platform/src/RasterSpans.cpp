@@ -1108,19 +1108,25 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
         // The rows' texture positions, a stretch at a time where AVX-512 works them out.
         int32_t positions[kMost + 8];
         const bool eight = level_ >= 3 && tex_.h < 32768;
-        for (int r = 0; r < rows;) {
-            const int m = std::min(most, rows - r);
+        // The rows go from the last (the top one on screen) to the first, so that the framebuffer,
+        // and the texture of an upright picture, are read at rising addresses: measured faster
+        // from memory than falling ones. Their texture rows then move the other way.
+        const int down = -dir;
+        for (int i = 0; i < rows;) {
+            const int m = std::min(most, rows - i);
+            const int lowest = rows - (i + m); // the stretch's rows are lowest .. lowest + m - 1
             int base = 0, last = 0, nl = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-            if (eight) rowPositionsAvx512(T, xc, j0 + r, m, positions);
+            if (eight) rowPositionsAvx512(T, xc, j0 + lowest, m, positions);
 #endif
-            for (int k = 0; k < m; ++k, ++r) {
+            for (int k = 0; k < m; ++k, ++i) {
+                const int r = rows - 1 - i;
                 // (Both ends are in range, so every row between is.)
-                const int64_t t = eight ? positions[k] : fixedInRange(T.at(xc, static_cast<double>(j0 + r) + 0.5));
+                const int64_t t = eight ? positions[r - lowest] : fixedInRange(T.at(xc, static_cast<double>(j0 + r) + 0.5));
                 const int y0 = static_cast<int>(t >> 16);
                 const uint32_t fy = static_cast<uint32_t>(t >> 8) & 0xFF;
-                if (k == 0) base = dir > 0 ? y0 : y0 + (fy != 0);
-                const int a = (y0 - base) * dir, b = fy != 0 ? a + dir : a;
+                if (k == 0) base = down > 0 ? y0 : y0 + (fy != 0);
+                const int a = (y0 - base) * down, b = fy != 0 ? a + down : a;
                 last = std::max(a, b);
                 int rb = begin, re = end;
                 if (!same) {
@@ -1143,7 +1149,7 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
                                 static_cast<size_t>(hi0 - lo0) * 8 * sizeof(uint32_t));
                 k0 = 1;
             }
-            carriedRow = base + dir * last;
+            carriedRow = base + down * last;
             carriedAt = last;
             for (int k = k0; k <= last; ++k) {
                 int l = lo0, h = hi0;
@@ -1153,7 +1159,7 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
                     lo[k] = INT32_MAX;
                     hi[k] = 0;
                 }
-                if (l < h) filters[nf++] = FilterJob{kept + static_cast<size_t>(k) * padded, base + dir * k, l, h};
+                if (l < h) filters[nf++] = FilterJob{kept + static_cast<size_t>(k) * padded, base + down * k, l, h};
             }
             run(nf, nl);
         }

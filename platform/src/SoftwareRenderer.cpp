@@ -747,17 +747,20 @@ void SoftwareRenderer::flush() {
     for (const Queue::Draw& d : Q.draws) {
         const Queue::Part* part = Q.parts.data() + d.first;
         const Queue::Part* end = part + d.count;
+        // A clear's or a solid's rows go from the last (the top one on screen) to the first: the
+        // framebuffer is then read and written at rising addresses, measured faster from memory
+        // than falling ones. Their rows do not overlap, so the order changes no pixel.
         if (d.kind == Queue::Kind::Clear) {
-            for (; part != end; ++part) {
-                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
-                fillPixels(row + part->a, part->b - part->a, d.clearValue);
+            for (const Queue::Part* p = end; p-- != part;) {
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - p->j) * W;
+                fillPixels(row + p->a, p->b - p->a, d.clearValue);
             }
         } else if (d.kind == Queue::Kind::Solid) {
             const bool opaque = (d.clearValue >> 24) == 255;
-            for (; part != end; ++part) {
-                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - part->j) * W;
-                if (opaque) fillPixels(row + part->a, part->b - part->a, d.clearValue);
-                else blendStraight(row + part->a, part->b - part->a, d.clearValue);
+            for (const Queue::Part* p = end; p-- != part;) {
+                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - p->j) * W;
+                if (opaque) fillPixels(row + p->a, p->b - p->a, d.clearValue);
+                else blendStraight(row + p->a, p->b - p->a, d.clearValue);
             }
         } else if (d.kind == Queue::Kind::Plane && d.axis) {
             AxisSpans axis(d.tex, Q.scratch, W);

@@ -3,9 +3,9 @@
 // and SDL2's software renderer, each on its fastest correct path: cairo without antialiasing on
 // the quads' exact outlines, SOURCE for opaque pictures; SDL2 with blending off for opaque
 // pictures; neither clears a frame a full-window opaque picture covers first. A memcpy of the
-// framebuffer is timed among them as the floor. Prints two tables, cold and warm (see Pair): per screen and size the ms
-// (min and median), ours over each peer and over memcpy (medians), and the share of pixels each
-// peer draws within 16 per channel of ours. The heavy synthetic frame of BenchFrame is a row too.
+// framebuffer is timed among them as the floor. Prints two tables, cold and warm (see Pair): per
+// screen and size the ms (min and median), ours over each peer and over memcpy (medians), and the
+// share of pixels each peer draws within 16 per channel of ours. The heavy synthetic frame of BenchFrame is a row too.
 // Knobs (environment): TAMSK_BENCH_ROUNDS (21), TAMSK_BENCH_FRAME=<part of a row's name>,
 // TAMSK_BENCH_OURS_ONLY=1, TAMSK_BENCH_COLD=1 (with OURS_ONLY), TAMSK_BENCH_PIXELS=1 (the pixels
 // covered and worked out), TAMSK_BENCH_PNG=<folder> (each renderer's pictures).

@@ -232,16 +232,6 @@ int playSeed(const std::string& res, const std::string& save, int frames, uint32
     return 0;
 }
 
-long field(const std::string& text, const char* name, int which = 0) {
-    const size_t at = text.find(name);
-    if (at == std::string::npos) return 0;
-    const char* p = text.c_str() + at + std::strlen(name);
-    long v = std::strtol(p, const_cast<char**>(&p), 10);
-    for (int i = 0; i < which; ++i)
-        v = std::strtol(p, const_cast<char**>(&p), 10);
-    return v;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -289,11 +279,11 @@ int main(int argc, char** argv) {
         };
         job.body = [=] { return playSeed(res.string() + "/", dir.string() + "/", share, 1000u + s); };
         job.done = [&, dir, s, share](const probe::Outcome& o) {
-            const long played = field(o.output, "probe-frames ");
+            const long played = probe::field(o.output, "probe-frames ");
             totalFrames += played;
-            gestures += field(o.output, "probe-gestures ");
-            restarts += field(o.output, "probe-restarts ");
-            checks += field(o.output, "probe-checks ");
+            gestures += probe::field(o.output, "probe-gestures ");
+            restarts += probe::field(o.output, "probe-restarts ");
+            checks += probe::field(o.output, "probe-checks ");
             peakKb = std::max(peakKb, o.maxRssKb);
             std::vector<std::string> faults;
             if (o.hung) ++hangs, faults.push_back("hung");
@@ -312,17 +302,17 @@ int main(int argc, char** argv) {
                 const size_t space = line.find(' ');
                 if (space != std::string::npos) failedChecks[line.substr(space + 1)] += std::atol(line.c_str());
             }
-            const long heapPeak = field(o.output, "probe-heap ", 2),
-                       picturesPeak = field(o.output, "probe-textures ", 2);
+            const long heapPeak = probe::field(o.output, "probe-heap ", 2),
+                       picturesPeak = probe::field(o.output, "probe-textures ", 2);
             peakHeapKb = std::max(peakHeapKb, heapPeak);
             peakPicturesKb = std::max(peakPicturesKb, picturesPeak);
             std::printf(
                 "tamsk-soak: seed %d: %ld of %d frames; heap in use %ld KB at the start, %ld KB at the end, "
                 "%ld KB at most (decoded pictures %ld, %ld, %ld KB); resident %ld KB, %ld KB, peak %ld "
                 "KB%s%s\n",
-                s, played, share, field(o.output, "probe-heap "), field(o.output, "probe-heap ", 1), heapPeak,
-                field(o.output, "probe-textures "), field(o.output, "probe-textures ", 1), picturesPeak,
-                field(o.output, "probe-memory "), field(o.output, "probe-memory ", 1), o.maxRssKb,
+                s, played, share, probe::field(o.output, "probe-heap "), probe::field(o.output, "probe-heap ", 1), heapPeak,
+                probe::field(o.output, "probe-textures "), probe::field(o.output, "probe-textures ", 1), picturesPeak,
+                probe::field(o.output, "probe-memory "), probe::field(o.output, "probe-memory ", 1), o.maxRssKb,
                 faults.empty() ? "" : "; FAULT: ", faults.empty() ? "" : faults[0].c_str());
             if (!faults.empty() && (o.crashed || o.sanitizerReports || o.leakReports)) {
                 const size_t from = o.output.size() > 4000 ? o.output.size() - 4000 : 0;

@@ -183,12 +183,9 @@ int main(int argc, char** argv) {
             probe::readProgress((dir / "save" / "record.sav").string(), levels, weapons, armours, after);
             const std::string lost = probe::progressLost(before, after);
             if (!lost.empty()) ++t.recordsLost, faults.push_back("record: " + lost);
-            const size_t at = o.output.find("probe-log-lines ");
-            const int lines = at == std::string::npos ? 0 : std::atoi(o.output.c_str() + at + 16);
+            const int lines = static_cast<int>(probe::field(o.output, "probe-log-lines "));
             if (lines > t.mostLogLines) t.mostLogLines = lines, t.mostLogLinesRun = what;
-            const size_t heapAt = o.output.find("probe-heap ");
-            if (heapAt != std::string::npos)
-                t.heapKb = std::max(t.heapKb, std::atol(o.output.c_str() + heapAt + 11));
+            t.heapKb = std::max(t.heapKb, probe::field(o.output, "probe-heap "));
             if (!faults.empty()) {
                 std::string all;
                 for (const auto& f : faults) all += (all.empty() ? "" : ", ") + f;

@@ -579,9 +579,6 @@ TAMSK_AVX512 int blendStraightAvx512(uint32_t* dst, int n, const unsigned add[4]
     return i;
 }
 #endif
-
-// 0: plain C++, 1: SSE2, 2: AVX2, 3: AVX-512; the best the processor has, unless TAMSK_SIMD asks
-// for less (so that tests can hold every path to the same pixels).
 } // namespace
 
 namespace {
@@ -982,8 +979,9 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
     if (level_ >= 2)
         blockTablesAvx2(padded / 8, left, right, pairs, k_.base.data(), k_.blockTab.data());
     if (level_ >= 3) {
-        // Pairs of blocks whose left texels and right ones each lie within sixteen: their positions
-        // from the pair's bases and the two blocks' weights side by side, as filterRowAvx512 reads them.
+        // Pairs of blocks whose texels lie close enough for one or two loads (the kinds below): their
+        // positions from the pair's bases and the two blocks' weights side by side, as
+        // filterRowAvx512 reads them.
         int kinds = 0; // bit k - 1 set where a pair is of kind k, bit 2 where one has none
         for (int i = 0; i + 16 <= padded; i += 16) {
             const size_t p = static_cast<size_t>(i / 16);

@@ -18,7 +18,8 @@ std::string home() {
 
 std::string envOr(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
-    // The specification ignores relative values.
+    // A relative value is ignored, as the XDG base directory rules ask: it would name a folder
+    // under wherever the game happened to be started.
     return v && v[0] == '/' ? std::string(v) : fallback;
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -143,6 +144,15 @@ long heapInUseKb() {
     const struct mallinfo2 m = mallinfo2();
     return static_cast<long>((m.uordblks + m.hblkhd) / 1024);
 #endif
+}
+
+long field(const std::string& text, const char* name, int which) {
+    const size_t at = text.find(name);
+    if (at == std::string::npos) return 0;
+    const char* p = text.c_str() + at + std::strlen(name);
+    long v = std::strtol(p, const_cast<char**>(&p), 10);
+    for (int i = 0; i < which; ++i) v = std::strtol(p, const_cast<char**>(&p), 10);
+    return v;
 }
 
 const char* walkScript() {

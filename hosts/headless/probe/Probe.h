@@ -39,6 +39,10 @@ long residentKb();
 // this, not residentKb, tells whether the game itself grows.
 long heapInUseKb();
 
+// The number after name (a line's "probe-... " prefix) in a child's output, or the which-th of
+// the numbers that follow it; 0 where there is none.
+long field(const std::string& text, const char* name, int which = 0);
+
 // The parts of a save record that only ever grow: level stars, challenge bests, weapons and
 // armours owned. The layout follows the record's sections (player 29 bytes, then levels, then
 // equipment).

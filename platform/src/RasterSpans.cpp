@@ -1166,18 +1166,20 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
 
     std::fill(lo, lo + kKept, INT32_MAX);
     std::fill(hi, hi + kKept, 0);
-    int r = 0;
-    while (r < rows) {
+    const int down = -dir;
+    int i = 0;
+    while (i < rows) {
         int nl = 0, base = 0, used = 0;
-        for (; r < rows && nl < most; ++r) {
+        for (; i < rows && nl < most; ++i) {
+            const int r = rows - 1 - i; // from the top row down, as above
             const int begin = std::max(spans[r].begin, 0) & ~7;
             const int end = std::min((spans[r].end + 7) & ~7, n_);
             if (begin >= end) continue;
             int y0, y1;
             uint32_t fy;
             tex_.rowsAt(fixed(T.at(xc, static_cast<double>(j0 + r) + 0.5)), y0, y1, fy);
-            if (nl == 0) base = dir > 0 ? y0 : y1;
-            const int a = (y0 - base) * dir, b = (y1 - base) * dir;
+            if (nl == 0) base = down > 0 ? y0 : y1;
+            const int a = (y0 - base) * down, b = (y1 - base) * down;
             if (a < 0 || b < 0 || a >= kKept || b >= kKept) break; // this row starts the next stretch
             const int bl = begin / 8, bh = (end + 7) / 8;
             lo[a] = std::min(lo[a], bl);
@@ -1190,7 +1192,7 @@ void AxisSpans::drawRun(uint32_t* dst, std::ptrdiff_t stride, int j0, int rows, 
         }
         int nf = 0;
         for (int k = 0; k < used; ++k) {
-            if (lo[k] < hi[k]) filters[nf++] = FilterJob{kept + static_cast<size_t>(k) * padded, base + dir * k, lo[k], hi[k]};
+            if (lo[k] < hi[k]) filters[nf++] = FilterJob{kept + static_cast<size_t>(k) * padded, base + down * k, lo[k], hi[k]};
             lo[k] = INT32_MAX;
             hi[k] = 0;
         }

@@ -44,6 +44,12 @@ constexpr int kWideSpan = 128;
 // 256 slower on the scope's).
 constexpr int kFlatColumns = 128;
 
+// Opaque stretches narrower than this on screen hide nothing beneath them: the draws below are
+// drawn there too and then covered, which leaves every pixel as it was. Cutting the rows below
+// around a panel's small opaque pieces cost more than drawing those pixels twice (menu and map
+// 8-10 % faster with 64 than with no limit; 96 and 128 measured the same as 64).
+constexpr int kLeastHidden = 64;
+
 // The stretches of a wide row drawn as runs, at most: a backdrop shows between a popup's opaque
 // panels in several stretches a row.
 constexpr int kWideRuns = 8;
@@ -597,7 +603,7 @@ void SoftwareRenderer::flush() {
                 }
                 int from, to;
                 columnsReading(d, s, n, first, last, from, to);
-                if (from < to) Q.opaque.push_back(Interval{a + from, a + to});
+                if (to - from >= kLeastHidden) Q.opaque.push_back(Interval{a + from, a + to});
             });
         }
         for (const Interval& c : Q.opaque) cover(row, c.begin, c.end);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "RasterSpans.h"
@@ -476,6 +477,10 @@ void SoftwareRenderer::flush() {
         n1 = n0;
         if (y1 != y0) f1 = d.texture->flatRuns(y1, n1);
         if (n0 == 0 || n1 == 0) return; // pictures without flat stretches (photographs) stop here
+        // Nor rows whose flat runs are all too short to give kFlatColumns columns at this scale
+        // (a stretch of L texels spans at most L / step + 1 columns).
+        const int64_t longest = std::min(d.texture->longestFlatRun(y0), d.texture->longestFlatRun(y1));
+        if (longest * 65536 < static_cast<int64_t>(kFlatColumns - 1) * std::llabs(d.ds)) return;
         const int n = b - a;
         int lo, hi;
         texelRange(d, s, n, lo, hi);

@@ -1,6 +1,7 @@
 // Texture2D.cpp: pixel storage of a texture, and where its opaque texels lie.
 #include "plat/Texture2D.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -45,6 +46,7 @@ bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> pixel
     flatRows_.clear();
     flats_.clear();
     opaqueFlat_.clear();
+    flatLongest_.clear();
     return true;
 }
 
@@ -65,6 +67,7 @@ Texture2D* Texture2D::createPrepared(int width, int height, std::vector<uint8_t>
 TAMSK_PIXEL_LOOP void Texture2D::findRuns() const {
     runRows_.reserve(static_cast<size_t>(height_) + 1);
     flatRows_.reserve(static_cast<size_t>(height_) + 1);
+    flatLongest_.reserve(static_cast<size_t>(height_));
     for (int y = 0; y < height_; ++y) {
         runRows_.push_back(static_cast<uint32_t>(runs_.size()));
         flatRows_.push_back(static_cast<uint32_t>(flats_.size()));
@@ -80,12 +83,17 @@ TAMSK_PIXEL_LOOP void Texture2D::findRuns() const {
             while (x < width_ && (texel(x) >> 24) == 255) ++x;
             if (x > begin) runs_.push_back(TexelRun{begin, x});
         }
+        int longest = 0;
         for (int x = 0; x < width_;) {
             const int begin = x;
             const uint32_t v = texel(x);
             while (x < width_ && texel(x) == v) ++x;
-            if (x - begin >= kFlatRun) flats_.push_back(FlatRun{begin, x, v});
+            if (x - begin >= kFlatRun) {
+                flats_.push_back(FlatRun{begin, x, v});
+                longest = std::max(longest, x - begin);
+            }
         }
+        flatLongest_.push_back(longest);
         // Each opaque run also a flat run (then of an opaque value).
         const uint32_t r0 = runRows_.back(), f0 = flatRows_.back();
         bool same = true;

@@ -66,6 +66,14 @@ public:
         return flats_.data() + first;
     }
 
+    // The longest of a row's flat runs, in texels (0 for none or a row outside the picture):
+    // lets a renderer pass over rows whose flat runs are all too short to matter at its scale.
+    int longestFlatRun(int row) const {
+        if (row < 0 || row >= height_) return 0;
+        if (runRows_.empty()) findRuns();
+        return flatLongest_[static_cast<size_t>(row)];
+    }
+
     // Whether every opaque run of a row is also one of its flat runs (an opaque flat colour, as
     // outside a scope's circle): then what the row hides is what it fills.
     bool opaqueRunsAreFlat(int row) const {
@@ -85,6 +93,7 @@ private:
     mutable std::vector<uint32_t> flatRows_;
     mutable std::vector<FlatRun> flats_;
     mutable std::vector<uint8_t> opaqueFlat_;
+    mutable std::vector<int32_t> flatLongest_;
 };
 
 } // namespace plat

@@ -482,63 +482,91 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterBlockAvx512(uint32_t* out, in
 
 // Two blocks of eight columns a step where the pair's texels lie within sixteen neighbours of a
 // base, or within thirty-two of one (the pair tables, see AxisSpans::newColumns); any other block
-// as filterBlockAvx2 does it. All: every pair of the row is of that kind (1 or 2), else 0.
-template <int All>
-TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
-                                                              const int32_t* left, const int32_t* right, const uint8_t* tab,
-                                                              const int32_t* base, const uint8_t* pairTab, const int32_t* pairBase,
-                                                              const uint8_t* nextSrc) {
+// as filterBlockAvx2 does it. All: every pair of the row is of that kind (1 or 2), else 0. R rows
+// (out, src and nextSrc R each) over the same blocks, a step's tables loaded once for all.
+template <int All, int R>
+TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* const* out, int blockBegin, int blockEnd,
+                                                              const uint8_t* const* src, const int32_t* left,
+                                                              const int32_t* right, const uint8_t* tab, const int32_t* base,
+                                                              const uint8_t* pairTab, const int32_t* pairBase,
+                                                              const uint8_t* const* nextSrc) {
     const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
+    auto block = [&](int b) TAMSK_AVX512 {
+        for (int r = 0; r < R; ++r) filterBlockAvx512(out[r], b, src[r], left, right, tab, base, nextSrc[r]);
+    };
     int blk = blockBegin;
-    if (blk & 1) filterBlockAvx512(out, blk++, src, left, right, tab, base, nextSrc);
+    if (blk & 1) block(blk++);
     for (; blk + 2 <= blockEnd; blk += 2) {
         const size_t p = static_cast<size_t>(blk / 2);
         const int32_t* pb = pairBase + 4 * p;
         const int mode = All ? All : pb[2];
         if (!mode) {
-            filterBlockAvx512(out, blk, src, left, right, tab, base, nextSrc);
-            filterBlockAvx512(out, blk + 1, src, left, right, tab, base, nextSrc);
+            block(blk);
+            block(blk + 1);
             continue;
         }
         const uint8_t* t = pairTab + 256 * p;
-        const uint8_t* at = src + static_cast<size_t>(pb[0]) * 4;
-        _mm_prefetch(reinterpret_cast<const char*>(at + 512), _MM_HINT_T0);
-        // The same texels of the next row filtered, a line a step.
-        if (nextSrc) _mm_prefetch(reinterpret_cast<const char*>(nextSrc + static_cast<size_t>(pb[0]) * 4), _MM_HINT_T0);
-        const __m512i l = _mm512_xor_si512(_mm512_loadu_si512(at), bias);
-        __m512i a, b;
-        if (mode == 1) {
-            const __m512i r = _mm512_xor_si512(_mm512_loadu_si512(src + static_cast<size_t>(pb[1]) * 4), bias);
-            a = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(t), l);
-            b = _mm512_maskz_permutexvar_epi32(0xFFFF, _mm512_loadu_si512(t + 64), r);
-        } else {
-            // Drawn smaller, down to about half size: both texels of every column within the
-            // thirty-two from the base, two loads and two permutes of two registers.
-            const __m512i h = _mm512_xor_si512(_mm512_loadu_si512(at + 64), bias);
-            a = _mm512_permutex2var_epi32(l, _mm512_loadu_si512(t), h);
-            b = _mm512_permutex2var_epi32(l, _mm512_loadu_si512(t + 64), h);
+        const __m512i ia = _mm512_loadu_si512(t), ib = _mm512_loadu_si512(t + 64);
+        const __m512i wlo = _mm512_loadu_si512(t + 128), whi = _mm512_loadu_si512(t + 192);
+        for (int r = 0; r < R; ++r) {
+            const uint8_t* at = src[r] + static_cast<size_t>(pb[0]) * 4;
+            _mm_prefetch(reinterpret_cast<const char*>(at + 512), _MM_HINT_T0);
+            // The same texels of the next row filtered, a line a step.
+            if (nextSrc[r]) _mm_prefetch(reinterpret_cast<const char*>(nextSrc[r] + static_cast<size_t>(pb[0]) * 4), _MM_HINT_T0);
+            const __m512i l = _mm512_xor_si512(_mm512_loadu_si512(at), bias);
+            __m512i a, b;
+            if (mode == 1) {
+                const __m512i rr = _mm512_xor_si512(_mm512_loadu_si512(src[r] + static_cast<size_t>(pb[1]) * 4), bias);
+                a = _mm512_maskz_permutexvar_epi32(0xFFFF, ia, l);
+                b = _mm512_maskz_permutexvar_epi32(0xFFFF, ib, rr);
+            } else {
+                // Drawn smaller, down to about half size: both texels of every column within the
+                // thirty-two from the base, two loads and two permutes of two registers.
+                const __m512i h = _mm512_xor_si512(_mm512_loadu_si512(at + 64), bias);
+                a = _mm512_permutex2var_epi32(l, ia, h);
+                b = _mm512_permutex2var_epi32(l, ib, h);
+            }
+            const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(wlo, _mm512_unpacklo_epi8(a, b)), 8);
+            const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(whi, _mm512_unpackhi_epi8(a, b)), 8);
+            _mm512_storeu_si512(out[r] + blk * 8, _mm512_packs_epi16(lo, hi));
         }
-        const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(t + 128), _mm512_unpacklo_epi8(a, b)), 8);
-        const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(_mm512_loadu_si512(t + 192), _mm512_unpackhi_epi8(a, b)), 8);
-        _mm512_storeu_si512(out + blk * 8, _mm512_packs_epi16(lo, hi));
     }
-    if (blk < blockEnd) filterBlockAvx512(out, blk, src, left, right, tab, base, nextSrc);
+    if (blk < blockEnd) block(blk);
+}
+
+// R rows filtered over the same blocks, each step's tables loaded once for all of them.
+template <int R>
+TAMSK_AVX512 void filterRowsAvx512(uint32_t* const* out, int blockBegin, int blockEnd, const uint8_t* const* src,
+                                   const int32_t* left, const int32_t* right, const uint8_t* tab, const int32_t* base,
+                                   const uint8_t* pairTab, const int32_t* pairBase, int all, const uint8_t* const* nextSrc) {
+    if (all == 1) filterPairsAvx512<1, R>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
+    else if (all == 2) filterPairsAvx512<2, R>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
+    else filterPairsAvx512<0, R>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
 }
 
 TAMSK_AVX512 void filterRowAvx512(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
                                   const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
                                   const int32_t* pairBase, int all, const uint8_t* nextSrc = nullptr) {
-    if (all == 1) filterPairsAvx512<1>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
-    else if (all == 2) filterPairsAvx512<2>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
-    else filterPairsAvx512<0>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
+    filterRowsAvx512<1>(&out, blockBegin, blockEnd, &src, left, right, tab, base, pairTab, pairBase, all, &nextSrc);
 }
 
 TAMSK_AVX512 void filterJobsAvx512(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
                                    const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
                                    const int32_t* pairBase, int all) {
-    for (int k = 0; k < count; ++k)
-        filterRowAvx512(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, pairTab, pairBase, all,
-                        k + 1 < count ? tex.row(jobs[k + 1].y) : nullptr);
+    auto row = [&](int k) { return k < count ? tex.row(jobs[k].y) : nullptr; };
+    for (int k = 0; k < count;) {
+        // Two rows over the same blocks at a time (four measured no faster).
+        if (k + 1 < count && jobs[k + 1].lo == jobs[k].lo && jobs[k + 1].hi == jobs[k].hi) {
+            uint32_t* out[2] = {jobs[k].out, jobs[k + 1].out};
+            const uint8_t* src[2] = {row(k), row(k + 1)};
+            const uint8_t* next[2] = {row(k + 2), row(k + 3)};
+            filterRowsAvx512<2>(out, jobs[k].lo, jobs[k].hi, src, left, right, tab, base, pairTab, pairBase, all, next);
+            k += 2;
+            continue;
+        }
+        filterRowAvx512(jobs[k].out, jobs[k].lo, jobs[k].hi, row(k), left, right, tab, base, pairTab, pairBase, all, row(k + 1));
+        ++k;
+    }
 }
 
 // fixedInRange(T.at(x, j + 0.5)) for rows j = j0 .. j0 + m - 1, eight at a time, with the same

@@ -214,63 +214,86 @@ TAMSK_AVX2 void fillAvx2(uint32_t* dst, int n, uint32_t value) {
 // on two equal texels. Writes whole blocks: the column tables and the output row are padded to a
 // multiple of eight. Does blocks [blockBegin, blockEnd). The row is written offset by -128 (each
 // byte's top bit flipped), as blendAvx2 reads it. AllBase: every block has its eight neighbours.
+// R rows (out, src and nextSrc R each) over one block, its tables loaded once for all.
+template <bool AllBase, int R>
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlockRowsAvx2(uint32_t* const* out, int blk, const uint8_t* const* src,
+                                                              const int32_t* left, const int32_t* right, const uint8_t* tab,
+                                                              const int32_t* base, const uint8_t* const* nextSrc) {
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i* t = reinterpret_cast<const __m256i*>(tab + 128 * static_cast<size_t>(blk));
+    const int i = blk * 8;
+    const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
+    const int kind = AllBase ? 1 : b4[2];
+    const __m256i ia = kind == 1 || kind == 2 ? _mm256_loadu_si256(t) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
+    const __m256i ib = kind == 1 || kind == 2 ? _mm256_loadu_si256(t + 1) : _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
+    const __m256i wlo = _mm256_loadu_si256(t + 2), whi = _mm256_loadu_si256(t + 3);
+    for (int r = 0; r < R; ++r) {
+        const int* texels = reinterpret_cast<const int*>(src[r]);
+        auto eight = [&](int32_t at) TAMSK_AVX2 {
+            return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src[r] + static_cast<size_t>(at) * 4)), bias);
+        };
+        // Texels at positions 0..15 from at: two runs of eight, each lane from the one its position's
+        // bit 3 names.
+        auto sixteen = [&](int32_t at, __m256i pos) TAMSK_AVX2 {
+            const __m256i lo = _mm256_permutevar8x32_epi32(eight(at), pos);
+            const __m256i hi = _mm256_permutevar8x32_epi32(eight(at + 8), pos);
+            return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi),
+                                                        _mm256_castsi256_ps(_mm256_slli_epi32(pos, 28))));
+        };
+        // The texels a few blocks on: a row of a picture not drawn lately comes from memory.
+        _mm_prefetch(reinterpret_cast<const char*>(src[r] + static_cast<size_t>(b4[0]) * 4 + 512), _MM_HINT_T0);
+        // The same texels of the next row filtered.
+        if (nextSrc[r]) _mm_prefetch(reinterpret_cast<const char*>(nextSrc[r] + static_cast<size_t>(b4[0]) * 4), _MM_HINT_T0);
+        __m256i a, b;
+        if (kind == 1) {
+            // The left texels from one run of eight, the right ones from another (the same run
+            // when magnified; one texel on when drawn at nearly the picture's size).
+            a = _mm256_permutevar8x32_epi32(eight(b4[0]), ia);
+            b = _mm256_permutevar8x32_epi32(eight(b4[1]), ib);
+        } else if (kind == 2) {
+            // Drawn smaller, down to half size: each within sixteen.
+            a = sixteen(b4[0], ia);
+            b = sixteen(b4[1], ib);
+        } else {
+            a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, ia, 4), bias);
+            b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, ib, 4), bias);
+        }
+        // The sums are the filtered values - 32768: an arithmetic shift and a signed pack give them
+        // offset by -128, as blendAvx2 reads them.
+        const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(a, b)), 8);
+        const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(a, b)), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out[r] + i), _mm256_packs_epi16(lo, hi));
+    }
+}
+
 template <bool AllBase>
 TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlockAvx2(uint32_t* out, int blk, const uint8_t* src, const int32_t* left,
                                                           const int32_t* right, const uint8_t* tab, const int32_t* base,
                                                           const uint8_t* nextSrc = nullptr) {
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
-    const int* texels = reinterpret_cast<const int*>(src);
-    const __m256i* t = reinterpret_cast<const __m256i*>(tab + 128 * static_cast<size_t>(blk));
-    auto eight = [&](int32_t at) TAMSK_AVX2 {
-        return _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(at) * 4)), bias);
-    };
-    // Texels at positions 0..15 from at: two runs of eight, each lane from the one its position's
-    // bit 3 names.
-    auto sixteen = [&](int32_t at, __m256i pos) TAMSK_AVX2 {
-        const __m256i lo = _mm256_permutevar8x32_epi32(eight(at), pos);
-        const __m256i hi = _mm256_permutevar8x32_epi32(eight(at + 8), pos);
-        return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi),
-                                                    _mm256_castsi256_ps(_mm256_slli_epi32(pos, 28))));
-    };
-    const int i = blk * 8;
-    const int32_t* b4 = base + 4 * static_cast<size_t>(blk);
-    // The texels a few blocks on: a row of a picture not drawn lately comes from memory.
-    _mm_prefetch(reinterpret_cast<const char*>(src + static_cast<size_t>(b4[0]) * 4 + 512), _MM_HINT_T0);
-    // The same texels of the next row filtered.
-    if (nextSrc) _mm_prefetch(reinterpret_cast<const char*>(nextSrc + static_cast<size_t>(b4[0]) * 4), _MM_HINT_T0);
-    __m256i a, b;
-    if (AllBase || b4[2] == 1) {
-        // The left texels from one run of eight, the right ones from another (the same run
-        // when magnified; one texel on when drawn at nearly the picture's size).
-        a = _mm256_permutevar8x32_epi32(eight(b4[0]), _mm256_loadu_si256(t));
-        b = _mm256_permutevar8x32_epi32(eight(b4[1]), _mm256_loadu_si256(t + 1));
-    } else if (b4[2] == 2) {
-        // Drawn smaller, down to half size: each within sixteen.
-        a = sixteen(b4[0], _mm256_loadu_si256(t));
-        b = sixteen(b4[1], _mm256_loadu_si256(t + 1));
-    } else {
-        a = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i)), 4), bias);
-        b = _mm256_xor_si256(_mm256_i32gather_epi32(texels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i)), 4), bias);
-    }
-    // The sums are the filtered values - 32768: an arithmetic shift and a signed pack give them
-    // offset by -128, as blendAvx2 reads them.
-    const __m256i lo = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(t + 2), _mm256_unpacklo_epi8(a, b)), 8);
-    const __m256i hi = _mm256_srai_epi16(_mm256_maddubs_epi16(_mm256_loadu_si256(t + 3), _mm256_unpackhi_epi8(a, b)), 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packs_epi16(lo, hi));
+    filterBlockRowsAvx2<AllBase, 1>(&out, blk, &src, left, right, tab, base, &nextSrc);
 }
 
-template <bool AllBase>
-TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
-                                                           const int32_t* left, const int32_t* right, const uint8_t* tab,
-                                                           const int32_t* base, const uint8_t* nextSrc) {
-    for (int blk = blockBegin; blk < blockEnd; ++blk) filterBlockAvx2<AllBase>(out, blk, src, left, right, tab, base, nextSrc);
+template <bool AllBase, int R>
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterBlocksAvx2(uint32_t* const* out, int blockBegin, int blockEnd,
+                                                           const uint8_t* const* src, const int32_t* left, const int32_t* right,
+                                                           const uint8_t* tab, const int32_t* base, const uint8_t* const* nextSrc) {
+    for (int blk = blockBegin; blk < blockEnd; ++blk)
+        filterBlockRowsAvx2<AllBase, R>(out, blk, src, left, right, tab, base, nextSrc);
+}
+
+template <int R>
+TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterRowsAvx2(uint32_t* const* out, int blockBegin, int blockEnd,
+                                                         const uint8_t* const* src, const int32_t* left, const int32_t* right,
+                                                         const uint8_t* tab, const int32_t* base, bool allBase,
+                                                         const uint8_t* const* nextSrc) {
+    if (allBase) filterBlocksAvx2<true, R>(out, blockBegin, blockEnd, src, left, right, tab, base, nextSrc);
+    else filterBlocksAvx2<false, R>(out, blockBegin, blockEnd, src, left, right, tab, base, nextSrc);
 }
 
 TAMSK_AVX2 TAMSK_ALWAYS_INLINE inline void filterRowAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src,
                                                         const int32_t* left, const int32_t* right, const uint8_t* tab,
                                                         const int32_t* base, bool allBase, const uint8_t* nextSrc = nullptr) {
-    if (allBase) filterBlocksAvx2<true>(out, blockBegin, blockEnd, src, left, right, tab, base, nextSrc);
-    else filterBlocksAvx2<false>(out, blockBegin, blockEnd, src, left, right, tab, base, nextSrc);
+    filterRowsAvx2<1>(&out, blockBegin, blockEnd, &src, left, right, tab, base, allBase, &nextSrc);
 }
 
 TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const uint8_t* src, const int32_t* left,
@@ -281,9 +304,20 @@ TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
 // The texture rows of a run, one call for all.
 TAMSK_AVX2 void filterJobsAvx2(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
                                const int32_t* right, const uint8_t* tab, const int32_t* base, bool allBase) {
-    for (int k = 0; k < count; ++k)
-        filterRowAvx2(jobs[k].out, jobs[k].lo, jobs[k].hi, tex.row(jobs[k].y), left, right, tab, base, allBase,
-                      k + 1 < count ? tex.row(jobs[k + 1].y) : nullptr);
+    auto row = [&](int k) { return k < count ? tex.row(jobs[k].y) : nullptr; };
+    for (int k = 0; k < count;) {
+        // Two rows over the same blocks at a time, as the AVX-512 filter does.
+        if (k + 1 < count && jobs[k + 1].lo == jobs[k].lo && jobs[k + 1].hi == jobs[k].hi) {
+            uint32_t* out[2] = {jobs[k].out, jobs[k + 1].out};
+            const uint8_t* src[2] = {row(k), row(k + 1)};
+            const uint8_t* next[2] = {row(k + 2), row(k + 3)};
+            filterRowsAvx2<2>(out, jobs[k].lo, jobs[k].hi, src, left, right, tab, base, allBase, next);
+            k += 2;
+            continue;
+        }
+        filterRowAvx2(jobs[k].out, jobs[k].lo, jobs[k].hi, row(k), left, right, tab, base, allBase, row(k + 1));
+        ++k;
+    }
 }
 
 // The rows of a run, one call for all.

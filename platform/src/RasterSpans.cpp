@@ -515,7 +515,7 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterBlockAvx512(uint32_t* out, in
 }
 
 // Two blocks of eight columns a step where the pair's texels lie within sixteen neighbours of a
-// base, or within thirty-two of one (the pair tables, see AxisSpans::newColumns); any other block
+// base, or within thirty-two or forty-eight of one (the pair tables, see AxisSpans::newColumns); any other block
 // as filterBlockAvx2 does it. All: every pair of the row is of that kind (1 or 2), else 0. R rows
 // (out, src and nextSrc R each) over the same blocks, a step's tables loaded once for all.
 template <int All, int R>
@@ -542,6 +542,9 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* const* 
         const uint8_t* t = pairTab + 256 * p;
         const __m512i ia = _mm512_loadu_si512(t), ib = _mm512_loadu_si512(t + 64);
         const __m512i wlo = _mm512_loadu_si512(t + 128), whi = _mm512_loadu_si512(t + 192);
+        const __m512i past = _mm512_set1_epi32(31);
+        const __mmask16 farA = mode == 3 ? _mm512_cmpgt_epi32_mask(ia, past) : 0;
+        const __mmask16 farB = mode == 3 ? _mm512_cmpgt_epi32_mask(ib, past) : 0;
         for (int r = 0; r < R; ++r) {
             const uint8_t* at = src[r] + static_cast<size_t>(pb[0]) * 4;
             _mm_prefetch(reinterpret_cast<const char*>(at + 512), _MM_HINT_T0);
@@ -553,12 +556,19 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* const* 
                 const __m512i rr = _mm512_xor_si512(_mm512_loadu_si512(src[r] + static_cast<size_t>(pb[1]) * 4), bias);
                 a = _mm512_maskz_permutexvar_epi32(0xFFFF, ia, l);
                 b = _mm512_maskz_permutexvar_epi32(0xFFFF, ib, rr);
-            } else {
+            } else if (mode == 2) {
                 // Drawn smaller, down to about half size: both texels of every column within the
                 // thirty-two from the base, two loads and two permutes of two registers.
                 const __m512i h = _mm512_xor_si512(_mm512_loadu_si512(at + 64), bias);
                 a = _mm512_permutex2var_epi32(l, ia, h);
                 b = _mm512_permutex2var_epi32(l, ib, h);
+            } else {
+                // Down to about a third: within forty-eight of the base, those past thirty-two
+                // taken from the third load.
+                const __m512i h = _mm512_xor_si512(_mm512_loadu_si512(at + 64), bias);
+                const __m512i g = _mm512_xor_si512(_mm512_loadu_si512(at + 128), bias);
+                a = _mm512_mask_permutexvar_epi32(_mm512_permutex2var_epi32(l, ia, h), farA, ia, g);
+                b = _mm512_mask_permutexvar_epi32(_mm512_permutex2var_epi32(l, ib, h), farB, ib, g);
             }
             const __m512i lo = _mm512_srai_epi16(_mm512_maddubs_epi16(wlo, _mm512_unpacklo_epi8(a, b)), 8);
             const __m512i hi = _mm512_srai_epi16(_mm512_maddubs_epi16(whi, _mm512_unpackhi_epi8(a, b)), 8);
@@ -575,6 +585,7 @@ TAMSK_AVX512 void filterRowsAvx512(uint32_t* const* out, int blockBegin, int blo
                                    const uint8_t* pairTab, const int32_t* pairBase, int all, const uint8_t* const* nextSrc) {
     if (all == 1) filterPairsAvx512<1, R>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
     else if (all == 2) filterPairsAvx512<2, R>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
+    else if (all == 3) filterPairsAvx512<3, R>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
     else filterPairsAvx512<0, R>(out, blockBegin, blockEnd, src, left, right, tab, base, pairTab, pairBase, nextSrc);
 }
 
@@ -1041,21 +1052,22 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
     if (level_ >= 2)
         blockTablesAvx2(padded / 8, left, right, pairs, k_.base.data(), k_.blockTab.data());
     if (level_ >= 3) {
-        // Pairs of blocks whose texels lie close enough for one or two loads (the kinds below): their
+        // Pairs of blocks whose texels lie close enough for up to three loads (the kinds below): their
         // positions from the pair's bases and the two blocks' weights side by side, as
         // filterRowAvx512 reads them.
-        int kinds = 0; // bit k - 1 set where a pair is of kind k, bit 2 where one has none
+        int kinds = 0; // bit k - 1 set where a pair is of kind k, bit 3 where one has none
         for (int i = 0; i + 16 <= padded; i += 16) {
             const size_t p = static_cast<size_t>(i / 16);
             int32_t* pb = k_.pairBase.data() + 4 * p;
             const int32_t ll = std::min(left[i], left[i + 15]), lh = std::max(left[i], left[i + 15]);
             const int32_t rl = std::min(right[i], right[i + 15]), rh = std::max(right[i], right[i + 15]);
             // 1: the left texels within sixteen of one base, the right ones of another; 2: both
-            // within thirty-two of one base.
-            pb[2] = w >= 16 && lh - ll <= 15 && rh - rl <= 15 ? 1 : w >= 32 && std::max(lh, rh) - std::min(ll, rl) <= 31 ? 2 : 0;
-            kinds |= pb[2] ? 1 << (pb[2] - 1) : 4;
+            // within thirty-two of one base; 3: within forty-eight (drawn down to about a third).
+            const int reach = std::max(lh, rh) - std::min(ll, rl);
+            pb[2] = w >= 16 && lh - ll <= 15 && rh - rl <= 15 ? 1 : w >= 32 && reach <= 31 ? 2 : w >= 48 && reach <= 47 ? 3 : 0;
+            kinds |= pb[2] ? 1 << (pb[2] - 1) : 8;
             if (!pb[2]) continue;
-            const int span = pb[2] == 1 ? 16 : 32;
+            const int span = pb[2] == 1 ? 16 : pb[2] == 2 ? 32 : 48;
             pb[0] = std::min(pb[2] == 1 ? ll : std::min(ll, rl), w - span);
             pb[1] = pb[2] == 1 ? std::min(rl, w - span) : pb[0];
             uint8_t* t = k_.pairTab.data() + 256 * p;
@@ -1071,7 +1083,7 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
             std::memcpy(t + 192, b0 + 96, 32);
             std::memcpy(t + 224, b0 + 128 + 96, 32);
         }
-        k_.pairAll = kinds == 1 ? 1 : kinds == 2 ? 2 : 0;
+        k_.pairAll = kinds == 1 ? 1 : kinds == 2 ? 2 : kinds == 4 ? 3 : 0;
     }
 #endif
 }

@@ -41,9 +41,10 @@ namespace {
 constexpr int kWideSpan = 128;
 
 // Flat stretches narrower than this on screen are drawn with the rest of their row: cutting a row
-// costs more than filling a few blocks saves (128 measured faster than 64 on the recorded frames,
-// 256 slower on the scope's).
-constexpr int kFlatColumns = 128;
+// costs more than filling a few blocks saves, and rows cut in different places are filtered one
+// at a time rather than two together. On the recorded frames 192 measured faster than 128 (login,
+// menu and running 2-8 %, the scope's frames 4-6 % slower), 96 and 256 slower.
+constexpr int kFlatColumns = 192;
 
 // Opaque stretches narrower than this on screen hide nothing beneath them: the draws below are
 // drawn there too and then covered, which leaves every pixel as it was. Cutting the rows below

@@ -45,6 +45,7 @@ struct Options {
     bool logo = true;
     int musicVolume = -1, effectsVolume = -1;
     bool confirmExit = false;   // answer the exit dialog with yes, for unattended runs
+    bool askInWindow = false;   // the exit question in the window, never a system dialog
     bool logToTerminal = false; // the library's log on stderr instead of the log file
     long frames = -1;           // stop after this many frames
     long shotFrame = -1;        // the screenshot's frame; -1: the last one
@@ -70,6 +71,7 @@ void usage(std::FILE* out) {
                  "  --more-games          show the more-games button (it opens nothing)\n"
                  "  --show-ad-slots       draw a strip where advertising would show\n"
                  "  --yes-exit            answer the exit question with yes\n"
+                 "  --ask-in-window       ask the exit question in the window, not in a system dialog\n"
                  "  --frames N            stop after N frames\n"
                  "  --screenshot [FRAME:]FILE.png   save that frame (default: the last)\n"
                  "  --events FILE         play keyboard and mouse events from FILE (tests)\n"
@@ -150,6 +152,8 @@ int parse(int argc, char** argv, Options& o) {
             o.logo = false;
         else if (a == "--yes-exit")
             o.confirmExit = true;
+        else if (a == "--ask-in-window")
+            o.askInWindow = true;
         else if (a == "--log")
             o.logToTerminal = true;
         else if (a == "--music-volume" || a == "--effects-volume") {
@@ -197,7 +201,7 @@ struct Host {
     DesktopAudio* audio = nullptr;
     Overlay overlay;
     SDL_Window* window = nullptr;
-    bool exitAsked = false; // the system's message box failed: the overlay asks instead
+    bool exitAsked = false; // the overlay asks the exit question (no system message box)
     std::FILE* log = nullptr;
     std::FILE* record = nullptr;
     long frame = 0;
@@ -235,22 +239,34 @@ void exitDialog(Host& h) {
         Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
         return;
     }
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
-    };
-    const SDL_MessageBoxData box{
-        SDL_MESSAGEBOX_INFORMATION, h.window, "Tamsk", "Leave the game?", 2, buttons, nullptr};
-    int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) == 0) {
-        if (pressed == 1)
-            Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
-        return;
+    if (!h.options.askInWindow) {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
+        };
+        const SDL_MessageBoxData box{
+            SDL_MESSAGEBOX_INFORMATION, h.window, "Tamsk", "Leave the game?", 2, buttons, nullptr};
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&box, &pressed) == 0) {
+            if (pressed == 1)
+                Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+            return;
+        }
+        // No system dialog here (no window manager, a headless display): ask in the window.
+        std::fprintf(stderr, "tamsk-play: no message box (%s); asking in the window\n", SDL_GetError());
     }
-    // No system dialog here (no window manager, a headless display): ask in the window.
-    std::fprintf(stderr, "tamsk-play: no message box (%s); asking in the window\n", SDL_GetError());
     h.exitAsked = true;
-    h.overlay.setQuestion("LEAVE THE GAME?  ENTER: QUIT   ESC: KEEP PLAYING");
+    // Every way of playing can answer: the keyboard, the pad, and a click or a touch (which keeps
+    // playing, so that no stray tap ends the game).
+    h.overlay.setQuestion("LEAVE?  ENTER/A: QUIT  ESC/B/CLICK: KEEP PLAYING");
+}
+
+// The in-window question answered: a yes ends the game; either way the question goes.
+void answerExit(Host& h, bool quit) {
+    if (quit)
+        Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
+    h.exitAsked = false;
+    h.overlay.setQuestion("");
 }
 
 int32_t onCall(void* user, const char* cls, const char* method, const char* sig, const int32_t* args,
@@ -684,7 +700,11 @@ int main(int argc, char** argv) {
                 input.pointerKnown = inside;
                 input.pointerX = gx;
                 input.pointerY = gy;
-                if (host.exitAsked || !inside)
+                if (host.exitAsked) {
+                    answerExit(host, false);
+                    break;
+                }
+                if (!inside)
                     break;
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     if (desktop::TouchMapper::clickFires(controls, gx, gy)) {
@@ -728,6 +748,10 @@ int main(int argc, char** argv) {
                 break;
             }
             case SDL_FINGERDOWN: {
+                if (host.exitAsked) {
+                    answerExit(host, false);
+                    break;
+                }
                 float gx = 0, gy = 0;
                 if (!toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy))
                     break;
@@ -756,15 +780,13 @@ int main(int argc, char** argv) {
                 const bool down = e.type == SDL_KEYDOWN;
                 const SDL_Keycode sym = e.key.keysym.sym;
                 const Uint16 mod = e.key.keysym.mod;
-                if (host.exitAsked) {
-                    if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_y)) {
-                        Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
-                        host.exitAsked = false;
-                        host.overlay.setQuestion("");
-                    } else if (down && (sym == SDLK_ESCAPE || sym == SDLK_n || sym == SDLK_BACKSPACE)) {
-                        host.exitAsked = false;
-                        host.overlay.setQuestion("");
-                    }
+                // While the question is up a press only answers it; a release still lets go of
+                // a key held from before (else it would stay held after the answer).
+                if (host.exitAsked && down) {
+                    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER || sym == SDLK_y)
+                        answerExit(host, true);
+                    else if (sym == SDLK_ESCAPE || sym == SDLK_n || sym == SDLK_BACKSPACE)
+                        answerExit(host, false);
                     break;
                 }
                 if (down && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT)) {
@@ -870,6 +892,14 @@ int main(int argc, char** argv) {
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP: {
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (host.exitAsked && down) { // as with keys: a release still lets go
+                    if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+                        answerExit(host, true);
+                    else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+                             e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+                        answerExit(host, false);
+                    break;
+                }
                 switch (e.cbutton.button) {
                 case SDL_CONTROLLER_BUTTON_A:
                     padFireA = down;

@@ -124,4 +124,36 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     EXPECT_LT(off / (pixels * 3), 0.005) << "share of channels off by more than 8";
 }
 
+// The exit question asked in the window (--ask-in-window; the same as when no system dialog can
+// open): each answer takes it away, a click and the pad's B keep playing, the pad's A quits.
+// While the question is up a back key answers it instead of reaching the game, so each "key back"
+// in the recording shows the answer before it let the game have the keys again.
+TEST(DesktopHost, TheExitQuestionInTheWindowIsAnsweredByKeysClicksAndThePad) {
+    const std::string play = std::string(TAMSK_BINARY_DIR) + "/hosts/desktop/tamsk-play";
+    if (!std::filesystem::exists(play))
+        GTEST_SKIP() << "tamsk-play is not built (no SDL2)";
+    if (runCommand("command -v xvfb-run >/dev/null").status != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    tamsk_test::TempDir dir;
+    std::ofstream(dir.file("events.txt")) << "440 key Return\n"  // the daily reward collected: the main menu
+                                             "470 key Escape\n"  // leave? asked
+                                             "480 click 400 240\n" // no
+                                             "490 key Escape\n"
+                                             "500 pad b down\n502 pad b up\n" // no
+                                             "510 key Escape\n"
+                                             "530 pad a down\n532 pad a up\n" // yes
+                                             "600 key Escape\n";               // never delivered
+    const std::string env = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                            shellQuote(dir.file("config")) + " XDG_DATA_HOME=" + shellQuote(dir.file("data")) + " ";
+    auto run = runCommand(env + "xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(play) +
+                          " --size 800x480 --date 20260301 --frames 700 --ask-in-window --events " +
+                          shellQuote(dir.file("events.txt")) + " --record " + shellQuote(dir.file("rec.txt")));
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string rec = slurp(dir.file("rec.txt"));
+    for (const char* line : {"\n470 key back\n", "\n490 key back\n", "\n510 key back\n"})
+        EXPECT_NE(rec.find(line), std::string::npos) << "missing" << line << "in:\n" << rec;
+    EXPECT_EQ(rec.find("\n480 down"), std::string::npos) << "the click reached the game:\n" << rec;
+    EXPECT_EQ(rec.find("\n600 "), std::string::npos) << "the game went on after the pad's yes:\n" << rec;
+}
+
 } // namespace

@@ -515,9 +515,10 @@ TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterBlockAvx512(uint32_t* out, in
 }
 
 // Two blocks of eight columns a step where the pair's texels lie within sixteen neighbours of a
-// base, or within thirty-two or forty-eight of one (the pair tables, see AxisSpans::newColumns); any other block
-// as filterBlockAvx2 does it. All: every pair of the row is of that kind (1 or 2), else 0. R rows
-// (out, src and nextSrc R each) over the same blocks, a step's tables loaded once for all.
+// base, or within thirty-two or forty-eight of one (the pair tables, see AxisSpans::newColumns);
+// any other block as filterBlockAvx512 does it. All: every pair of the row is of that kind (1, 2
+// or 3), else 0. R rows (out, src and nextSrc R each) over the same blocks, a step's tables
+// loaded once for all.
 template <int All, int R>
 TAMSK_AVX512 TAMSK_ALWAYS_INLINE inline void filterPairsAvx512(uint32_t* const* out, int blockBegin, int blockEnd,
                                                               const uint8_t* const* src, const int32_t* left,

@@ -243,7 +243,7 @@ struct AxisScratch {
     // thirty-two lie within thirty-two of the first base (then the second is the same), else 0.
     AlignedVector<uint8_t> pairTab;
     std::vector<int32_t> pairBase;
-    int pairAll = 0; // 1 or 2 where every pair is of that kind
+    int pairAll = 0; // 1, 2 or 3 where every pair is of that kind
     AlignedVector<uint32_t> rows[2];
     // Per block of each filtered row: the generation of the row it was filtered for.
     std::vector<uint32_t> done[2];

@@ -240,7 +240,8 @@ struct AxisScratch {
     // Per pair of blocks, for the AVX-512 filter, 256 bytes: the positions of the sixteen left and
     // the sixteen right texels from the pair's bases, then both blocks' weights side by side; and
     // four entries: the bases, 1 where each sixteen texels lie within sixteen of theirs, 2 where all
-    // thirty-two lie within thirty-two of the first base (then the second is the same), else 0.
+    // thirty-two lie within thirty-two of the first base (then the second is the same), 3 where
+    // they lie within forty-eight of it, else 0.
     AlignedVector<uint8_t> pairTab;
     std::vector<int32_t> pairBase;
     int pairAll = 0; // 1, 2 or 3 where every pair is of that kind

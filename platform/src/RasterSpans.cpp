@@ -4,6 +4,7 @@
 #include "RasterSpans.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -31,6 +32,29 @@ struct FilterJob {
     uint32_t* out;
     int y, lo, hi;
 };
+
+// A run's filter jobs in order, two consecutive ones over the same blocks at a time (each step's
+// tables then load once for both): pass(rows, out, src, next, lo, hi), rows 1 or 2 as a
+// std::integral_constant, next the texture rows the jobs after them read (for prefetching).
+template <class Pass>
+inline void eachFilterPass(const FilterJob* jobs, int count, const TexView& tex, Pass&& pass) {
+    auto row = [&](int k) { return k < count ? tex.row(jobs[k].y) : nullptr; };
+    for (int k = 0; k < count;) {
+        if (k + 1 < count && jobs[k + 1].lo == jobs[k].lo && jobs[k + 1].hi == jobs[k].hi) {
+            uint32_t* out[2] = {jobs[k].out, jobs[k + 1].out};
+            const uint8_t* src[2] = {row(k), row(k + 1)};
+            const uint8_t* next[2] = {row(k + 2), row(k + 3)};
+            pass(std::integral_constant<int, 2>(), out, src, next, jobs[k].lo, jobs[k].hi);
+            k += 2;
+        } else {
+            uint32_t* out[1] = {jobs[k].out};
+            const uint8_t* src[1] = {row(k)};
+            const uint8_t* next[1] = {row(k + 1)};
+            pass(std::integral_constant<int, 1>(), out, src, next, jobs[k].lo, jobs[k].hi);
+            ++k;
+        }
+    }
+}
 
 // Rounded x / 255 for x up to 255 * 255, in both 16-bit lanes of a 0x00XX00XX word.
 inline uint32_t div255Lanes(uint32_t x) {
@@ -304,20 +328,11 @@ TAMSK_AVX2 void filterAvx2(uint32_t* out, int blockBegin, int blockEnd, const ui
 // The texture rows of a run, one call for all.
 TAMSK_AVX2 void filterJobsAvx2(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
                                const int32_t* right, const uint8_t* tab, const int32_t* base, bool allBase) {
-    auto row = [&](int k) { return k < count ? tex.row(jobs[k].y) : nullptr; };
-    for (int k = 0; k < count;) {
-        // Two rows over the same blocks at a time, as the AVX-512 filter does.
-        if (k + 1 < count && jobs[k + 1].lo == jobs[k].lo && jobs[k + 1].hi == jobs[k].hi) {
-            uint32_t* out[2] = {jobs[k].out, jobs[k + 1].out};
-            const uint8_t* src[2] = {row(k), row(k + 1)};
-            const uint8_t* next[2] = {row(k + 2), row(k + 3)};
-            filterRowsAvx2<2>(out, jobs[k].lo, jobs[k].hi, src, left, right, tab, base, allBase, next);
-            k += 2;
-            continue;
-        }
-        filterRowAvx2(jobs[k].out, jobs[k].lo, jobs[k].hi, row(k), left, right, tab, base, allBase, row(k + 1));
-        ++k;
-    }
+    eachFilterPass(jobs, count, tex,
+                   [&](auto rows, uint32_t* const* out, const uint8_t* const* src, const uint8_t* const* next, int lo,
+                       int hi) TAMSK_AVX2 {
+                       filterRowsAvx2<decltype(rows)::value>(out, lo, hi, src, left, right, tab, base, allBase, next);
+                   });
 }
 
 // The rows of a run, one call for all.
@@ -599,20 +614,13 @@ TAMSK_AVX512 void filterRowAvx512(uint32_t* out, int blockBegin, int blockEnd, c
 TAMSK_AVX512 void filterJobsAvx512(const FilterJob* jobs, int count, const TexView& tex, const int32_t* left,
                                    const int32_t* right, const uint8_t* tab, const int32_t* base, const uint8_t* pairTab,
                                    const int32_t* pairBase, int all) {
-    auto row = [&](int k) { return k < count ? tex.row(jobs[k].y) : nullptr; };
-    for (int k = 0; k < count;) {
-        // Two rows over the same blocks at a time (four measured no faster).
-        if (k + 1 < count && jobs[k + 1].lo == jobs[k].lo && jobs[k + 1].hi == jobs[k].hi) {
-            uint32_t* out[2] = {jobs[k].out, jobs[k + 1].out};
-            const uint8_t* src[2] = {row(k), row(k + 1)};
-            const uint8_t* next[2] = {row(k + 2), row(k + 3)};
-            filterRowsAvx512<2>(out, jobs[k].lo, jobs[k].hi, src, left, right, tab, base, pairTab, pairBase, all, next);
-            k += 2;
-            continue;
-        }
-        filterRowAvx512(jobs[k].out, jobs[k].lo, jobs[k].hi, row(k), left, right, tab, base, pairTab, pairBase, all, row(k + 1));
-        ++k;
-    }
+    // (Two rows at a time: four measured no faster.)
+    eachFilterPass(jobs, count, tex,
+                   [&](auto rows, uint32_t* const* out, const uint8_t* const* src, const uint8_t* const* next, int lo,
+                       int hi) TAMSK_AVX512 {
+                       filterRowsAvx512<decltype(rows)::value>(out, lo, hi, src, left, right, tab, base, pairTab, pairBase,
+                                                               all, next);
+                   });
 }
 
 // fixedInRange(T.at(x, j + 0.5)) for rows j = j0 .. j0 + m - 1, eight at a time, with the same

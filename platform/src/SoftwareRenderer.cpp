@@ -762,16 +762,12 @@ void SoftwareRenderer::flush() {
         // A clear's or a solid's rows go from the last (the top one on screen) to the first: the
         // framebuffer is then read and written at rising addresses, measured faster from memory
         // than falling ones. Their rows do not overlap, so the order changes no pixel.
-        if (d.kind == Queue::Kind::Clear) {
+        if (d.kind == Queue::Kind::Clear || d.kind == Queue::Kind::Solid) {
+            // A clear replaces what is there, as does an opaque solid; a translucent one blends.
+            const bool fill = d.kind == Queue::Kind::Clear || (d.clearValue >> 24) == 255;
             for (const Queue::Part* p = end; p-- != part;) {
                 uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - p->j) * W;
-                fillPixels(row + p->a, p->b - p->a, d.clearValue);
-            }
-        } else if (d.kind == Queue::Kind::Solid) {
-            const bool opaque = (d.clearValue >> 24) == 255;
-            for (const Queue::Part* p = end; p-- != part;) {
-                uint32_t* row = fb_.data() + static_cast<size_t>(H - 1 - p->j) * W;
-                if (opaque) fillPixels(row + p->a, p->b - p->a, d.clearValue);
+                if (fill) fillPixels(row + p->a, p->b - p->a, d.clearValue);
                 else blendStraight(row + p->a, p->b - p->a, d.clearValue);
             }
         } else if (d.kind == Queue::Kind::Plane && d.axis) {

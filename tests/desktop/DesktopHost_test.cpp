@@ -26,12 +26,29 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
-    const std::string play = std::string(TAMSK_BINARY_DIR) + "/hosts/desktop/tamsk-play";
-    if (!std::filesystem::exists(play))
-        GTEST_SKIP() << "tamsk-play is not built (no SDL2)";
+const std::string kPlay = std::string(TAMSK_BINARY_DIR) + "/hosts/desktop/tamsk-play";
+
+// Why tamsk-play cannot run in a virtual display here; empty when it can.
+std::string cannotPlay() {
+    if (!std::filesystem::exists(kPlay))
+        return "tamsk-play is not built (no SDL2)";
     if (runCommand("command -v xvfb-run >/dev/null").status != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+        return "xvfb-run is not installed";
+    return "";
+}
+
+// tamsk-play with args in a 1280x800 virtual display, SDL's dummy audio, and the XDG folders
+// under dir. Leak checks stay with the in-process tests: the display and D-Bus libraries SDL loads
+// keep allocations to the end, and the unloaded GL driver's frames cannot be told from ours.
+tamsk_test::RunResult play(const tamsk_test::TempDir& dir, const std::string& args) {
+    return runCommand("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                      shellQuote(dir.file("config")) + " XDG_DATA_HOME=" + shellQuote(dir.file("data")) +
+                      " xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(kPlay) + " " + args);
+}
+
+TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
+    if (const std::string why = cannotPlay(); !why.empty())
+        GTEST_SKIP() << why;
     tamsk_test::TempDir dir;
 
     std::ofstream events(dir.file("events.txt"));
@@ -57,16 +74,9 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     std::ofstream(dir.file("config/user-dirs.dirs"))
         << "XDG_PICTURES_DIR=\"" << dir.file("pictures") << "\"\n";
 
-    // Leak checks stay with the in-process tests: the display and D-Bus libraries SDL loads keep
-    // allocations to the end, and the unloaded GL driver's frames cannot be told from ours.
-    const std::string env = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
-                            shellQuote(dir.file("config")) +
-                            " XDG_DATA_HOME=" + shellQuote(dir.file("data")) + " ";
-    auto desk =
-        runCommand(env + "xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(play) +
-                   " --size 800x480 --date 20260301 --frames 940 --events " +
-                   shellQuote(dir.file("events.txt")) + " --record " + shellQuote(dir.file("rec.txt")) +
-                   " --screenshot 903:" + shellQuote(dir.file("window.png")));
+    auto desk = play(dir, "--size 800x480 --date 20260301 --frames 940 --events " + shellQuote(dir.file("events.txt")) +
+                              " --record " + shellQuote(dir.file("rec.txt")) + " --screenshot 903:" +
+                              shellQuote(dir.file("window.png")));
     ASSERT_EQ(desk.status, 0) << desk.output;
     EXPECT_NE(desk.output.find("settings.ini: line 1"), std::string::npos)
         << "the damaged file was not reported";
@@ -129,11 +139,8 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
 // While the question is up a back key answers it instead of reaching the game, so each "key back"
 // in the recording shows the answer before it let the game have the keys again.
 TEST(DesktopHost, TheExitQuestionInTheWindowIsAnsweredByKeysClicksAndThePad) {
-    const std::string play = std::string(TAMSK_BINARY_DIR) + "/hosts/desktop/tamsk-play";
-    if (!std::filesystem::exists(play))
-        GTEST_SKIP() << "tamsk-play is not built (no SDL2)";
-    if (runCommand("command -v xvfb-run >/dev/null").status != 0)
-        GTEST_SKIP() << "xvfb-run is not installed";
+    if (const std::string why = cannotPlay(); !why.empty())
+        GTEST_SKIP() << why;
     tamsk_test::TempDir dir;
     std::ofstream(dir.file("events.txt")) << "440 key Return\n"  // the daily reward collected: the main menu
                                              "470 key Escape\n"  // leave? asked
@@ -143,11 +150,8 @@ TEST(DesktopHost, TheExitQuestionInTheWindowIsAnsweredByKeysClicksAndThePad) {
                                              "510 key Escape\n"
                                              "530 pad a down\n532 pad a up\n" // yes
                                              "600 key Escape\n";               // never delivered
-    const std::string env = "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
-                            shellQuote(dir.file("config")) + " XDG_DATA_HOME=" + shellQuote(dir.file("data")) + " ";
-    auto run = runCommand(env + "xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(play) +
-                          " --size 800x480 --date 20260301 --frames 700 --ask-in-window --events " +
-                          shellQuote(dir.file("events.txt")) + " --record " + shellQuote(dir.file("rec.txt")));
+    auto run = play(dir, "--size 800x480 --date 20260301 --frames 700 --ask-in-window --events " +
+                             shellQuote(dir.file("events.txt")) + " --record " + shellQuote(dir.file("rec.txt")));
     ASSERT_EQ(run.status, 0) << run.output;
     const std::string rec = slurp(dir.file("rec.txt"));
     for (const char* line : {"\n470 key back\n", "\n490 key back\n", "\n510 key back\n"})

@@ -1,9 +1,9 @@
 // browser_test.mjs: plays the web build in headless Chromium (the system's, through the DevTools
 // protocol) with real input events and holds it to the headless runner: the same script and date
 // give a byte-identical save file and the same frames (exact where no JPEG is on screen, within a
-// few levels where one is); the SIMD128 and scalar modules give identical pixels; a reload keeps
-// the progress; a blocked IndexedDB or a missing resource package still leaves a running game
-// with a note.
+// few levels where one is), at 1:1 and in a window twice the game's size; the SIMD128 and scalar
+// modules give identical pixels; a reload keeps the progress; a blocked IndexedDB or a missing
+// resource package still leaves a running game with a note.
 // Prints the figures too: download size, time to the first frame, browser / native frame time.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -77,12 +77,13 @@ function parseScript(text) {
 
 // ---- real input through the DevTools protocol ----
 
-// Finger 0 alone is the mouse; any other finger, or several at once, is a touch screen.
-async function deliver(cdp, page, e, touchState) {
+// Finger 0 alone is the mouse; any other finger, or several at once, is a touch screen. place
+// turns the script's game position into the page's.
+async function deliver(cdp, page, e, touchState, place) {
   if (e.kind === 'touch') {
     const single = e.fingers.length === 1 && e.fingers[0].id === 0 && touchState.size === 0;
     if (single && (e.phase !== 'down' || !touchState.mouse)) {
-      const { x, y } = e.fingers[0];
+      const { x, y } = place(e.fingers[0].x, e.fingers[0].y);
       if (e.phase === 'down') {
         touchState.mouse = true;
         await cdp.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
@@ -96,7 +97,7 @@ async function deliver(cdp, page, e, touchState) {
     }
     for (const f of e.fingers) {
       if (e.phase === 'up') touchState.delete(f.id);
-      else touchState.set(f.id, { x: f.x, y: f.y, id: f.id + 1 });
+      else touchState.set(f.id, { ...place(f.x, f.y), id: f.id + 1 });
     }
     const type = e.phase === 'down' ? 'touchStart' : e.phase === 'move' ? 'touchMove' : 'touchEnd';
     await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: Array.from(touchState.values()) });
@@ -180,9 +181,9 @@ async function compareFrame(page, pngBase64) {
   }, pngBase64);
 }
 
-async function openGame(context, url) {
+async function openGame(context, url, viewport = { width: 800, height: 480 }) {
   const page = await context.newPage();
-  await page.setViewport({ width: 800, height: 480, deviceScaleFactor: 1 });
+  await page.setViewport({ ...viewport, deviceScaleFactor: 1 });
   page.on('console', (m) => { if (m.type() === 'error') console.log(`  [page] ${m.text()}`); });
   page.on('pageerror', (e) => { console.log(`  [page error] ${e.message}`); ++failures; });
   await page.goto(url, { waitUntil: 'load' });
@@ -190,7 +191,7 @@ async function openGame(context, url) {
   return page;
 }
 
-async function playScript(page, events, native, label) {
+async function playScript(page, events, native, label, place = (x, y) => ({ x, y })) {
   const cdp = await page.createCDPSession();
   const touchState = new Map();
   const frames = {};
@@ -199,7 +200,7 @@ async function playScript(page, events, native, label) {
   for (const stop of stops) {
     // Frames 0..stop-1 have run: the input of frame `stop` arrives now, as in the runner.
     gameMs += await page.evaluate((n) => { const t = performance.now(); TamskHost.runTo(n); return performance.now() - t; }, stop);
-    for (const e of events.filter((ev) => ev.frame === stop)) await deliver(cdp, page, e, touchState);
+    for (const e of events.filter((ev) => ev.frame === stop)) await deliver(cdp, page, e, touchState, place);
     if (opt.shots.includes(stop) || stop === opt.frames - 1) {
       gameMs += await page.evaluate((n) => { const t = performance.now(); TamskHost.runTo(n); return performance.now() - t; }, stop + 1);
       frames[stop] = await compareFrame(page, native.pngs[stop]);
@@ -312,6 +313,27 @@ async function main() {
     for (const frame of Object.keys(results.simd128.frames))
       check(results.simd128.frames[frame].hash === results.scalar.frames[frame].hash,
         `frame ${frame}: the SIMD128 and scalar modules draw identical pixels`);
+
+    // A window larger than the game, as players have it: the canvas is shown twice the size,
+    // centred between bars, and every tap and drag lands where it does at 1:1.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await openGame(context, `${url}${query}&simd=1`, { width: 1700, height: 960 });
+      const box = await page.evaluate(() => { const r = document.getElementById('game').getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height]; });
+      check(box.join() === '50,0,1600,960', 'scaled: a 1700x960 window shows the game at 1600x960 between bars',
+        box.join(' '));
+      const r = await playScript(page, events, native, 'scaled', (x, y) => ({ x: 50 + 2 * x, y: 2 * y }));
+      for (const [frame, f] of Object.entries(r.frames)) {
+        frameVerdict('scaled', f, frame);
+        check(f.hash === results.simd128.frames[frame].hash, `scaled: frame ${frame} is the 1:1 window's`);
+      }
+      await page.evaluate(() => TamskHost.whenSynced());
+      const save = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });
+      check(save !== null && native.save !== null && Buffer.from(save).equals(native.save),
+        'scaled: the saved record is byte-identical to tamsk-run\'s', save ? `${save.length} bytes` : 'no record');
+      await context.close();
+    }
 
     // Bad surroundings: no IndexedDB, no resource package. The game runs and says so.
     {

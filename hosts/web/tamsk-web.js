@@ -337,31 +337,47 @@
 
   // ---- input: pointers (mouse, pen, every finger) as touches, keys, visibility ----
 
-  const fingers = new Map(); // pointerId -> game finger id
+  // pointerId -> the game's finger: its id and where the game last saw it.
+  const fingers = new Map();
   function fingerFor(pointerId) {
-    const used = new Set(fingers.values());
+    const used = new Set(Array.from(fingers.values(), (f) => f.id));
     let id = 0;
     while (used.has(id)) ++id;
-    fingers.set(pointerId, id);
-    return id;
+    const f = { id, x: 0, y: 0 };
+    fingers.set(pointerId, f);
+    return f;
   }
   let touchBuf = 0;
-  function sendTouch(phase, id, e) {
+  // At the event's position, or where the finger was when there is none.
+  function sendTouch(phase, f, e) {
     const M = host.module;
     if (!host.started || host.ended || !M) return;
-    const r = canvas.getBoundingClientRect();
-    const x = (e.clientX - r.left) * (canvas.width / r.width);
-    const y = (e.clientY - r.top) * (canvas.height / r.height);
+    if (e) {
+      const r = canvas.getBoundingClientRect();
+      f.x = (e.clientX - r.left) * (canvas.width / r.width);
+      f.y = (e.clientY - r.top) * (canvas.height / r.height);
+    }
     if (!touchBuf) touchBuf = M._malloc(12);
-    M.HEAP32[touchBuf >> 2] = id;
-    M.HEAPF32[(touchBuf + 4) >> 2] = x;
-    M.HEAPF32[(touchBuf + 8) >> 2] = y;
+    M.HEAP32[touchBuf >> 2] = f.id;
+    M.HEAPF32[(touchBuf + 4) >> 2] = f.x;
+    M.HEAPF32[(touchBuf + 8) >> 2] = f.y;
     M._tamsk_touches(phase, 1, touchBuf, touchBuf + 4, touchBuf + 8);
+  }
+  // A pointer whose release the page never saw (the window lost focus while it was held, or its
+  // capture went): cancelled, so that nothing stays held and half a tap does nothing.
+  function cancelPointer(pointerId) {
+    const f = fingers.get(pointerId);
+    if (!f) return;
+    fingers.delete(pointerId);
+    sendTouch(TOUCH_CANCELLED, f, null);
+  }
+  function cancelAllPointers() {
+    for (const pointerId of Array.from(fingers.keys())) cancelPointer(pointerId);
   }
   canvas.addEventListener('pointerdown', (e) => {
     host.audio.unlock();
     if (e.pointerType === 'mouse' && e.button !== 0) return;
-    if (fingers.has(e.pointerId)) return;
+    cancelPointer(e.pointerId); // still held: its release went astray
     e.preventDefault();
     canvas.focus({ preventScroll: true });
     try { canvas.setPointerCapture(e.pointerId); } catch (err) { /* the pointer is already gone */ }
@@ -370,17 +386,20 @@
   canvas.addEventListener('pointermove', (e) => {
     if (!fingers.has(e.pointerId)) return;
     e.preventDefault();
+    // A mouse moving with its button up was let go where the page could not see it.
+    if (e.pointerType === 'mouse' && !(e.buttons & 1)) return cancelPointer(e.pointerId);
     sendTouch(TOUCH_MOVED, fingers.get(e.pointerId), e);
   });
   const lift = (phase) => (e) => {
-    if (!fingers.has(e.pointerId)) return;
+    const f = fingers.get(e.pointerId);
+    if (!f) return;
     e.preventDefault();
-    const id = fingers.get(e.pointerId);
     fingers.delete(e.pointerId);
-    sendTouch(phase, id, e);
+    sendTouch(phase, f, e);
   };
   canvas.addEventListener('pointerup', lift(TOUCH_ENDED));
   canvas.addEventListener('pointercancel', lift(TOUCH_CANCELLED));
+  canvas.addEventListener('lostpointercapture', (e) => cancelPointer(e.pointerId));
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
   function key(code) {
@@ -410,6 +429,7 @@
 
   host.setHidden = (hidden) => {
     if (!host.started || host.ended) return;
+    if (hidden) cancelAllPointers();
     if (hidden) host.module._tamsk_background();
     else host.module._tamsk_foreground();
     host.audio.setHidden(hidden);
@@ -419,7 +439,7 @@
     if (host.started && !host.ended) host.module._Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(0, 0, gained ? 1 : 0);
   };
   document.addEventListener('visibilitychange', () => host.setHidden(document.hidden));
-  window.addEventListener('blur', () => host.setFocus(false));
+  window.addEventListener('blur', () => { cancelAllPointers(); host.setFocus(false); });
   window.addEventListener('focus', () => host.setFocus(true));
   window.addEventListener('pagehide', () => syncSave());
 

@@ -227,7 +227,7 @@ async function main() {
     return 0;
   }
   for (const f of ['index.html', 'tamsk-web.js', 'tamsk.js', 'tamsk.wasm', 'tamsk-scalar.wasm', 'res.data'])
-    if (!fs.existsSync(path.join(opt.site, f))) throw new Error(`${opt.site}/${f} is missing: build the web folder first (./tamsk web --build-only)`);
+    if (!fs.existsSync(path.join(opt.site, f))) throw new Error(`${opt.site}/${f} is missing: build the web folder first (./tamsk web build)`);
   const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tamsk-web-test-'));
   const events = parseScript(fs.readFileSync(opt.script, 'utf8'));
   const native = runNative(tmp);
@@ -332,6 +332,46 @@ async function main() {
       const save = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });
       check(save !== null && native.save !== null && Buffer.from(save).equals(native.save),
         'scaled: the saved record is byte-identical to tamsk-run\'s', save ? `${save.length} bytes` : 'no record');
+      await context.close();
+    }
+
+    // A press held when the window loses focus, or let go where the page cannot see it, is
+    // cancelled: nothing stays held, and the next press is a press again.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await openGame(context, `${url}${query}&simd=1`);
+      await page.evaluate(() => {
+        TamskHost.runTo(60);
+        const M = TamskHost.module, send = M._tamsk_touches, names = ['began', 'moved', 'ended', 'cancelled'];
+        window.sentTouches = [];
+        // (The module's first call puts its own export in place of the wrapper: put it back.)
+        const hook = (phase, n, ids, xs, ys) => {
+          window.sentTouches.push(`${names[phase]} ${M.HEAP32[ids >> 2]}`);
+          const r = send(phase, n, ids, xs, ys);
+          M._tamsk_touches = hook;
+          return r;
+        };
+        M._tamsk_touches = hook;
+      });
+      const cdp = await page.createCDPSession();
+      const mouse = (type, buttons, x = 400, y = 240) =>
+        cdp.send('Input.dispatchMouseEvent', { type, x, y, button: type !== 'mouseMoved' || buttons ? 'left' : 'none', buttons,
+          clickCount: 1 });
+      const sent = async () => page.evaluate(() => window.sentTouches.splice(0).join(', '));
+      await mouse('mousePressed', 1);
+      await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+      await mouse('mouseMoved', 1, 420, 250);
+      const afterBlur = await sent();
+      await mouse('mouseReleased', 0);
+      await mouse('mousePressed', 1);
+      await mouse('mouseReleased', 0);
+      const nextPress = await sent();
+      await mouse('mousePressed', 1);
+      await mouse('mouseMoved', 0, 430, 260);
+      const missed = await sent();
+      check(afterBlur === 'began 0, cancelled 0', 'a press held as the window loses focus is cancelled there', afterBlur);
+      check(nextPress === 'began 0, ended 0', 'the next press and release after it are a tap', nextPress);
+      check(missed === 'began 0, cancelled 0', 'a mouse moving with its button up lets go of a press', missed);
       await context.close();
     }
 

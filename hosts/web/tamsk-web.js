@@ -478,10 +478,12 @@
     try {
       rc = host.module._tamsk_frame();
     } catch (e) {
-      // A trap in the module: the page says so rather than freezing on the last picture.
+      // A trap in the module: the page says so rather than freezing on the last picture, and
+      // keeps a record the frame wrote before it.
       console.error('[tamsk-web] the game failed: ' + (e && e.stack || e));
       note('The game stopped after an error; reload the page to start again.');
       host.ended = true;
+      checkSave();
       return false;
     }
     if (options.manualClock) host.frameMs.push(performance.now() - began);

@@ -375,6 +375,26 @@ async function main() {
       await context.close();
     }
 
+    // A frame that fails after writing the record: the page stops, says so, and the record still
+    // goes to IndexedDB (a reload would otherwise find the one before).
+    {
+      const context = await browser.createBrowserContext();
+      const page = await openGame(context, `${url}${query}&simd=1`);
+      page.removeAllListeners('console'); // the page reports the made-up failure: expected here
+      const r = await page.evaluate(async () => {
+        TamskHost.runTo(60);
+        const M = TamskHost.module, before = TamskHost.saves;
+        M._tamsk_frame = () => { M.FS.writeFile('/save/record.sav', new Uint8Array([1, 2, 3])); throw new Error('a trap'); };
+        TamskHost.runTo(61);
+        const synced = await TamskHost.whenSynced();
+        return { ended: TamskHost.ended, saves: TamskHost.saves - before, total: TamskHost.saves, synced,
+          note: document.getElementById('note').textContent };
+      });
+      check(r.ended && /stopped after an error/.test(r.note) && r.saves === 1 && r.synced === r.total,
+        'a frame that fails after a save stops the page and still keeps the record', JSON.stringify(r));
+      await context.close();
+    }
+
     // Bad surroundings: no IndexedDB, no resource package. The game runs and says so.
     {
       const context = await browser.createBrowserContext();

@@ -36,6 +36,10 @@
     notes.add(text);
     noteLine.textContent = Array.from(notes).join(' · ');
   }
+  function unnote(text) {
+    notes.delete(text);
+    noteLine.textContent = Array.from(notes).join(' · ');
+  }
 
   // ---- the host object the module's callbacks reach (WebMain.cpp) ----
 
@@ -50,6 +54,7 @@
     saves: 0,        // record writes seen
     syncedSaves: 0,  // of them, written through to IndexedDB
     storage: 'pending',
+    waiting: false,  // for another page of the game to close (see ownTheRecord)
     module: null,
     simd: false,
     log(line) {
@@ -570,11 +575,39 @@
     });
   }
 
+  // One page at a time plays on this browser's record: a second one would write its older progress
+  // over the first's. A page opened while another plays waits, and starts once that one is closed.
+  // (Without Web Locks, as at an address that is not secure, every page plays.)
+  const OTHER_PAGE = 'The game is open in another tab or window; it starts here once that one is closed.';
+  function ownTheRecord() {
+    const locks = navigator.locks;
+    if (!locks || typeof locks.request !== 'function') return Promise.resolve();
+    const hold = () => new Promise(() => {}); // until the page goes
+    return new Promise((resolve) => {
+      locks.request('tamsk-record', { ifAvailable: true }, (lock) => {
+        if (lock) {
+          resolve();
+          return hold();
+        }
+        host.waiting = true;
+        note(OTHER_PAGE);
+        locks.request('tamsk-record', () => {
+          host.waiting = false;
+          unnote(OTHER_PAGE);
+          resolve();
+          return hold();
+        });
+        return undefined;
+      }).catch(() => resolve());
+    });
+  }
+
   async function boot() {
     if (typeof WebAssembly !== 'object') {
       note('This browser cannot run WebAssembly, which the game needs.');
       return;
     }
+    await ownTheRecord();
     host.simd = options.simd && hasSimd();
     const name = host.simd ? 'tamsk' : 'tamsk-scalar';
     const M = {

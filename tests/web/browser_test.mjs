@@ -375,6 +375,27 @@ async function main() {
       await context.close();
     }
 
+    // Two pages of the game in one browser: the second waits, saying why, and starts once the
+    // first is closed (both playing, the one saving last would put its older progress over the
+    // other's).
+    {
+      const context = await browser.createBrowserContext();
+      const first = await openGame(context, `${url}${query}&simd=1`);
+      const second = await context.newPage();
+      await second.setViewport({ width: 800, height: 480, deviceScaleFactor: 1 });
+      await second.goto(`${url}${query}&simd=1`, { waitUntil: 'load' });
+      const waits = await second.waitForFunction(() => window.TamskHost && TamskHost.waiting, { timeout: 20000 })
+        .then(() => true, () => false);
+      const s = await second.evaluate(() => ({ started: TamskHost.started, note: document.getElementById('note').textContent }));
+      check(waits && !s.started && /open in another tab/.test(s.note), 'a second page of the game waits while the first plays',
+        s.note);
+      await first.close();
+      const starts = await second.waitForFunction(() => TamskHost.started && !TamskHost.waiting &&
+        !/another tab/.test(document.getElementById('note').textContent), { timeout: 60000 }).then(() => true, () => false);
+      check(starts, 'it starts once the first page is closed');
+      await context.close();
+    }
+
     // A frame that fails after writing the record: the page stops, says so, and the record still
     // goes to IndexedDB (a reload would otherwise find the one before).
     {

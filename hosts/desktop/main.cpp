@@ -477,6 +477,15 @@ int main(int argc, char** argv) {
     if (!saveDirOk)
         std::fprintf(stderr, "tamsk-play: cannot write in %s: progress will not be saved\n",
                      o.saveDir.c_str());
+    // One game at a time on a record: a second window that saved last would put its older progress
+    // over the first's. (The lock goes with the process.)
+    if (saveDirOk && desktop::holdFolder(o.saveDir) == desktop::kFolderBusy) {
+        const std::string text = "Tamsk is already running: only one game at a time can play on the record in " +
+                                 o.saveDir + ". Close the other one first.";
+        std::fprintf(stderr, "tamsk-play: %s\n", text.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tamsk", text.c_str(), nullptr);
+        return 1;
+    }
     if (!o.logToTerminal && saveDirOk) {
         host.log = desktop::openRotatedLog(o.saveDir + "/tamsk-play.log");
         if (!host.log)

@@ -4,6 +4,7 @@
 // compared with the headless runner's frame for the touches the host delivered. A black frame or
 // a non-zero exit fails.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "hosts/common/PngFile.h"
+#include "hosts/desktop/core/XdgDirs.h"
 #include "tests/content/ContentTool.h"
 #include "tests/support/TempDir.h"
 
@@ -132,6 +134,26 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     EXPECT_GT(brightness / (pixels * 3), 20.0) << "the window showed a black frame";
     EXPECT_LT(sum / (pixels * 3), 1.0) << "mean difference per channel";
     EXPECT_LT(off / (pixels * 3), 0.005) << "share of channels off by more than 8";
+}
+
+// A second game on the same save folder says so and stops before it opens a window (checked
+// without a display: the system's message box has none to open on, so it cannot wait for a click).
+TEST(DesktopHost, ASecondGameOnTheSameRecordSaysSoAndStops) {
+    if (!std::filesystem::exists(kPlay))
+        GTEST_SKIP() << "tamsk-play is not built (no SDL2)";
+    tamsk_test::TempDir dir;
+    const std::string saves = dir.file("data/tamsk");
+    ASSERT_TRUE(desktop::makeDirs(saves));
+    const int held = desktop::holdFolder(saves);
+    ASSERT_GE(held, 0);
+    const tamsk_test::RunResult r =
+        runCommand("env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
+                   shellQuote(dir.file("config")) + " XDG_DATA_HOME=" + shellQuote(dir.file("data")) + " " +
+                   shellQuote(kPlay) + " --frames 30");
+    close(held);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Tamsk is already running"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(saves + "/record.sav")) << "the second game wrote the record";
 }
 
 // The exit question asked in the window (--ask-in-window; the same as when no system dialog can

@@ -1,6 +1,8 @@
 // XdgDirs_test.cpp: the user's folders found the XDG way, screenshot names that never overwrite,
-// and the log kept with its previous run and written a whole line at a time.
+// the log kept with its previous run and written a whole line at a time, and a save folder held
+// by one game at a time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +101,19 @@ TEST(XdgDirs, WritableFoldersAreTriedNotGuessed) {
     EXPECT_FALSE(desktop::canWriteIn(dir.file("missing")));
     std::ofstream(dir.file("plain")) << "x";
     EXPECT_FALSE(desktop::makeDirs(dir.file("plain/sub"))) << "a file in the way";
+}
+
+// Two games on one save folder: the second is told, the first keeps it; once let go it is free.
+TEST(XdgDirs, ASaveFolderIsHeldByOneGameAtATime) {
+    tamsk_test::TempDir dir;
+    const int first = desktop::holdFolder(dir.path());
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(desktop::holdFolder(dir.path()), desktop::kFolderBusy);
+    close(first);
+    const int again = desktop::holdFolder(dir.path());
+    EXPECT_GE(again, 0) << "a lock that was let go";
+    close(again);
+    EXPECT_EQ(desktop::holdFolder(dir.file("missing")), desktop::kFolderUnlockable);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // XdgDirs.cpp: environment first, home folder defaults after; no library of its own.
 #include "hosts/desktop/core/XdgDirs.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
@@ -85,6 +88,17 @@ bool canWriteIn(const std::string& dir) {
     const bool ok = std::fputc('x', f) != EOF && std::fclose(f) == 0;
     std::remove(probe.c_str());
     return ok;
+}
+
+int holdFolder(const std::string& dir) {
+    const int fd = open((dir + "/.tamsk-lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return kFolderUnlockable;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    const bool busy = errno == EWOULDBLOCK;
+    close(fd);
+    return busy ? kFolderBusy : kFolderUnlockable;
 }
 
 std::FILE* openRotatedLog(const std::string& path) {

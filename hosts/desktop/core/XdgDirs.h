@@ -1,5 +1,6 @@
 // XdgDirs.h: the user's folders as the XDG base directory and user-dirs conventions name them,
-// the screenshot file names, and the game's log file kept with its previous run.
+// the screenshot file names, the game's log file kept with its previous run, and the lock that
+// keeps a save folder to one game.
 #pragma once
 #include <cstdio>
 #include <ctime>
@@ -18,6 +19,12 @@ std::string screenshotPath(const std::string& dir, std::time_t when);
 bool makeDirs(const std::string& path);
 // Whether a file can be created in the folder (tried, then removed).
 bool canWriteIn(const std::string& dir);
+
+// Holds the folder for this process: an advisory lock on DIR/.tamsk-lock, let go when the process
+// ends, however it ends. The lock's descriptor (kept open), kFolderBusy when another process holds
+// it, kFolderUnlockable when no lock can be taken there (then nothing is held).
+constexpr int kFolderBusy = -1, kFolderUnlockable = -2;
+int holdFolder(const std::string& dir);
 
 // Moves PATH to PATH.1 (the previous run's log) and opens a new PATH, line-buffered so a killed
 // game leaves whole lines. Null when it cannot be opened.

@@ -956,6 +956,9 @@ int main(int argc, char** argv) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     if (o.keepRunning) {
+                        // The game goes on, but what is held is let go: its release may never come
+                        // (the button let go over another window), and the mouse would drag on.
+                        releaseAll();
                         Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(nullptr, nullptr, 0);
                         recordLine("focus 0");
                     } else {

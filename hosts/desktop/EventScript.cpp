@@ -114,6 +114,10 @@ bool EventScript::load(const std::string& path, std::string* error) {
             e.wheel.y = int(x);
             e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
             events_.emplace(frame, e);
+        } else if (what == "pad" && w.size() == 3 && w[2] == "removed") {
+            SDL_Event e{};
+            e.type = SDL_CONTROLLERDEVICEREMOVED;
+            events_.emplace(frame, e);
         } else if (what == "pad" && w.size() == 4 && (w[3] == "down" || w[3] == "up")) {
             const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(
                 w[2] == "up" || w[2] == "down" || w[2] == "left" || w[2] == "right" ? ("dp" + w[2]).c_str()

@@ -14,6 +14,7 @@
 //   FRAME mouse down|up|move X Y [left|right]
 //   FRAME wheel N                               notches, positive away from the player
 //   FRAME pad a|b|x|y|start|up|down|left|right down|up      a gamepad's button
+//   FRAME pad removed                           the gamepad unplugged
 //   FRAME padaxis leftx|lefty|lefttrigger|righttrigger VALUE   -32768 to 32767
 //   FRAME focus 0|1 | FRAME quit
 class EventScript {

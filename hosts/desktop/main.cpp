@@ -616,6 +616,7 @@ int main(int argc, char** argv) {
     desktop::TouchMapper mapper;
     desktop::PlayInput input;
     std::set<std::string> held; // actions whose key is down
+    std::set<std::string> padHeld; // directions whose d-pad button is down (let go with the pad)
     std::map<SDL_JoystickID, SDL_GameController*> pads;
     bool mouseFinger = false, mouseFire = false, padFire = false, padFireA = false, padScopeHeld = false;
     float padX = 0, padY = 0;
@@ -658,6 +659,7 @@ int main(int argc, char** argv) {
             }
             mouseFinger = mouseFire = padFire = padFireA = false;
             held.clear();
+            padHeld.clear();
             padX = padY = 0;
         };
         auto changeVolume = [&](bool effects, int delta) {
@@ -870,11 +872,13 @@ int main(int argc, char** argv) {
                 }
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
+                // What it held is let go: its releases will never come.
+                padX = padY = 0;
+                padFire = padFireA = false;
+                padHeld.clear();
                 if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
                     SDL_GameControllerClose(it->second);
                     pads.erase(it);
-                    padX = padY = 0;
-                    padFire = padFireA = false;
                     host.overlay.notice("GAMEPAD REMOVED", now);
                 }
                 break;
@@ -929,16 +933,16 @@ int main(int argc, char** argv) {
                         input.scopePressed = true;
                     break;
                 case SDL_CONTROLLER_BUTTON_DPAD_UP:
-                    down ? (void)held.insert("up") : (void)held.erase("up");
+                    down ? (void)padHeld.insert("up") : (void)padHeld.erase("up");
                     break;
                 case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-                    down ? (void)held.insert("down") : (void)held.erase("down");
+                    down ? (void)padHeld.insert("down") : (void)padHeld.erase("down");
                     break;
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-                    down ? (void)held.insert("left") : (void)held.erase("left");
+                    down ? (void)padHeld.insert("left") : (void)padHeld.erase("left");
                     break;
                 case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-                    down ? (void)held.insert("right") : (void)held.erase("right");
+                    down ? (void)padHeld.insert("right") : (void)padHeld.erase("right");
                     break;
                 default:
                     break;
@@ -996,13 +1000,13 @@ int main(int argc, char** argv) {
 
         // Held keys and the pad become the stick and the trigger.
         float sx = padX, sy = padY;
-        if (held.count("left"))
+        if (held.count("left") || padHeld.count("left"))
             sx -= 1;
-        if (held.count("right"))
+        if (held.count("right") || padHeld.count("right"))
             sx += 1;
-        if (held.count("up"))
+        if (held.count("up") || padHeld.count("up"))
             sy -= 1;
-        if (held.count("down"))
+        if (held.count("down") || padHeld.count("down"))
             sy += 1;
         input.stickX = sx < -1 ? -1 : sx > 1 ? 1 : sx;
         input.stickY = sy < -1 ? -1 : sy > 1 ? 1 : sy;

@@ -64,6 +64,7 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
               "860 padaxis leftx 32767\n864 padaxis leftx 0\n" // a gamepad's stick steers too
               "866 pad a down\n868 pad a up\n"                 // and its A fires
               "870 mouse move 260 200\n880 click 260 200 right\n" // scope down
+              "872 pad left down\n876 pad removed\n"             // the d-pad held as the pad goes
               "900 click 300 180\n"                               // scope up again where the mouse is
               "905 focus 0\n915 focus 1\n"                        // away and back: the game pauses meanwhile
               "920 key F12\n"                                     // a screenshot into the pictures folder
@@ -106,6 +107,8 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     EXPECT_NE(rec.find("810 down 11 "), std::string::npos) << "D did not take the stick:\n" << rec;
     EXPECT_NE(rec.find("860 down 11 "), std::string::npos) << "the pad's stick did not steer:\n" << rec;
     EXPECT_NE(rec.find("866 down 12 "), std::string::npos) << "the pad's A did not fire:\n" << rec;
+    EXPECT_NE(rec.find("872 down 11 "), std::string::npos) << "the d-pad did not steer:\n" << rec;
+    EXPECT_NE(rec.find("876 up 11 "), std::string::npos) << "the d-pad stayed held with the pad gone:\n" << rec;
     EXPECT_NE(rec.find("900 down 0 300 180"), std::string::npos) << "the click was no finger:\n" << rec;
     EXPECT_NE(rec.find("905 background\n"), std::string::npos) << "losing focus did not pause:\n" << rec;
     EXPECT_NE(rec.find("915 foreground\n"), std::string::npos) << rec;

@@ -55,7 +55,7 @@ bool EventScript::load(const std::string& path, std::string* error) {
                 *error = path + ":" + std::to_string(number) + ": " + why;
             return false;
         };
-        long frame = 0, x = 0, y = 0;
+        long frame = 0, x = 0, y = 0, f = 0;
         if (w.size() < 2 || !hostcommon::parseLong(w[0], 0, 100000000, frame))
             return fail("a line starts with its frame");
         const std::string& what = w[1];
@@ -113,6 +113,17 @@ bool EventScript::load(const std::string& path, std::string* error) {
             e.type = SDL_MOUSEWHEEL;
             e.wheel.y = int(x);
             e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+            events_.emplace(frame, e);
+        } else if (what == "finger" && w.size() == 6 && (w[2] == "down" || w[2] == "move" || w[2] == "up") &&
+                   hostcommon::parseLong(w[3], 0, 99, f) && hostcommon::parseLong(w[4], -100000, 100000, x) &&
+                   hostcommon::parseLong(w[5], -100000, 100000, y)) {
+            // In window points here; SDL's fingers go from 0 to 1 across the window (see push).
+            SDL_Event e{};
+            e.type = w[2] == "down" ? SDL_FINGERDOWN : w[2] == "move" ? SDL_FINGERMOTION : SDL_FINGERUP;
+            e.tfinger.touchId = 1;
+            e.tfinger.fingerId = f;
+            e.tfinger.x = static_cast<float>(x);
+            e.tfinger.y = static_cast<float>(y);
             events_.emplace(frame, e);
         } else if (what == "pad" && w.size() == 3 && w[2] == "removed") {
             SDL_Event e{};
@@ -177,6 +188,15 @@ void EventScript::push(long frame, Uint32 windowId) const {
         case SDL_WINDOWEVENT:
             e.window.windowID = windowId;
             break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int w = 1, h = 1;
+            SDL_GetWindowSize(SDL_GetWindowFromID(windowId), &w, &h);
+            e.tfinger.x /= static_cast<float>(w > 0 ? w : 1);
+            e.tfinger.y /= static_cast<float>(h > 0 ? h : 1);
+            break;
+        }
         default:
             break;
         }

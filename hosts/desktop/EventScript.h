@@ -12,6 +12,7 @@
 //                                               in this frame, up in the next)
 //   FRAME click X Y [left|right]                a press of a mouse button at window point (X, Y)
 //   FRAME mouse down|up|move X Y [left|right]
+//   FRAME finger down|move|up ID X Y            a touch screen's finger ID (0-99) at window point (X, Y)
 //   FRAME wheel N                               notches, positive away from the player
 //   FRAME pad a|b|x|y|start|up|down|left|right down|up      a gamepad's button
 //   FRAME pad removed                           the gamepad unplugged

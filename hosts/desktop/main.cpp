@@ -354,26 +354,43 @@ void onAudioEnd(void* u) {
 // Finger ids as the game expects them: the first finger down is 0, the next free small number after.
 class FingerIds {
   public:
-    int down(SDL_FingerID f) {
+    struct Finger {
+        int id;
+        float x, y; // where the game last saw it
+    };
+    int down(SDL_FingerID f, float x, float y) {
         int id = 0;
         for (bool taken = true; taken; ++id) {
             taken = false;
             for (auto& e : ids_)
-                taken |= e.second == id;
+                taken |= e.second.id == id;
             if (!taken)
                 break;
         }
-        ids_[f] = id;
+        ids_[f] = Finger{id, x, y};
         return id;
     }
-    int find(SDL_FingerID f) const {
+    // The game's id of a finger that is down (-1 if none), its position now noted.
+    int moved(SDL_FingerID f, float x, float y) {
         auto it = ids_.find(f);
-        return it == ids_.end() ? -1 : it->second;
+        if (it == ids_.end())
+            return -1;
+        it->second.x = x;
+        it->second.y = y;
+        return it->second.id;
     }
     void up(SDL_FingerID f) { ids_.erase(f); }
+    // Every finger down, forgotten: for letting go of them all.
+    std::vector<Finger> takeAll() {
+        std::vector<Finger> all;
+        for (auto& e : ids_)
+            all.push_back(e.second);
+        ids_.clear();
+        return all;
+    }
 
   private:
-    std::map<SDL_FingerID, int> ids_;
+    std::map<SDL_FingerID, Finger> ids_;
 };
 
 // Key bindings from the settings: SDL key to action. Names SDL does not know are reported and
@@ -650,6 +667,8 @@ int main(int argc, char** argv) {
         auto releaseAll = [&] {
             for (const desktop::TouchEvent& t : mapper.releaseAll())
                 sendTouch(t.phase, t.id, t.x, t.y);
+            for (const FingerIds::Finger& f : fingers.takeAll())
+                sendTouch(TAMSK_TOUCH_CANCELLED, f.id, f.x, f.y);
             if (mouseFinger) {
                 int mx = 0, my = 0;
                 SDL_GetMouseState(&mx, &my);
@@ -766,21 +785,21 @@ int main(int argc, char** argv) {
                 float gx = 0, gy = 0;
                 if (!toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy))
                     break;
-                sendTouch(TAMSK_TOUCH_BEGAN, fingers.down(e.tfinger.fingerId), gx, gy);
+                sendTouch(TAMSK_TOUCH_BEGAN, fingers.down(e.tfinger.fingerId, gx, gy), gx, gy);
                 break;
             }
             case SDL_FINGERMOTION: {
-                const int id = fingers.find(e.tfinger.fingerId);
                 float gx = 0, gy = 0;
                 toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy);
+                const int id = fingers.moved(e.tfinger.fingerId, gx, gy);
                 if (id >= 0)
                     sendTouch(TAMSK_TOUCH_MOVED, id, gx, gy);
                 break;
             }
             case SDL_FINGERUP: {
-                const int id = fingers.find(e.tfinger.fingerId);
                 float gx = 0, gy = 0;
                 toGame(e.tfinger.x * winW, e.tfinger.y * winH, gx, gy);
+                const int id = fingers.moved(e.tfinger.fingerId, gx, gy);
                 if (id >= 0)
                     sendTouch(TAMSK_TOUCH_ENDED, id, gx, gy);
                 fingers.up(e.tfinger.fingerId);

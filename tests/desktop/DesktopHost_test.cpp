@@ -186,25 +186,29 @@ TEST(DesktopHost, TheExitQuestionInTheWindowIsAnsweredByKeysClicksAndThePad) {
 }
 
 // With --keep-running the game plays on while the window has no focus; a press held as it loses
-// focus is let go there, so the mouse moving on afterwards drags nothing.
+// focus, the mouse's or a touch screen's finger, is let go there, so moving on drags nothing.
 TEST(DesktopHost, APressHeldAsTheWindowLosesFocusIsLetGoWhenPlayingOn) {
     if (const std::string why = cannotPlay(); !why.empty())
         GTEST_SKIP() << why;
-    tamsk_test::TempDir dir;
-    std::ofstream(dir.file("events.txt")) << "20 mouse down 400 240\n"
-                                             "25 focus 0\n"
-                                             "30 mouse move 450 250\n"
-                                             "35 mouse up 450 250\n";
-    auto run = play(dir, "--size 800x480 --frames 45 --keep-running --events " + shellQuote(dir.file("events.txt")) +
-                             " --record " + shellQuote(dir.file("rec.txt")));
-    ASSERT_EQ(run.status, 0) << run.output;
-    const std::string rec = slurp(dir.file("rec.txt"));
-    const size_t down = rec.find(" down 0 "), focus = rec.find(" focus 0");
-    ASSERT_NE(down, std::string::npos) << rec;
-    ASSERT_NE(focus, std::string::npos) << rec;
-    const size_t up = rec.find(" up 0 ", down);
-    EXPECT_LT(up, focus) << "the press was not let go as the focus went:\n" << rec;
-    EXPECT_EQ(rec.find(" move 0 ", focus), std::string::npos) << "the mouse dragged on:\n" << rec;
+    for (const bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "a finger" : "the mouse");
+        tamsk_test::TempDir dir;
+        auto press = [&](const char* phase) { return std::string(finger ? "finger " : "mouse ") + phase + (finger ? " 3" : ""); };
+        std::ofstream(dir.file("events.txt")) << "20 " << press("down") << " 400 240\n"
+                                              << "25 focus 0\n"
+                                              << "30 " << press("move") << " 450 250\n"
+                                              << "35 " << press("up") << " 450 250\n";
+        auto run = play(dir, "--size 800x480 --frames 45 --keep-running --events " +
+                                 shellQuote(dir.file("events.txt")) + " --record " + shellQuote(dir.file("rec.txt")));
+        ASSERT_EQ(run.status, 0) << run.output;
+        const std::string rec = slurp(dir.file("rec.txt"));
+        const size_t down = rec.find("\n20 down 0 "), focus = rec.find(" focus 0");
+        ASSERT_NE(down, std::string::npos) << rec;
+        ASSERT_NE(focus, std::string::npos) << rec;
+        const size_t up = rec.find(" up 0 ", down);
+        EXPECT_LT(up, focus) << "the press was not let go as the focus went:\n" << rec;
+        EXPECT_EQ(rec.find(" move 0 ", focus), std::string::npos) << "it dragged on:\n" << rec;
+    }
 }
 
 } // namespace

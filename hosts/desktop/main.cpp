@@ -664,6 +664,12 @@ int main(int argc, char** argv) {
             return desktop::toGame(view, gameW, gameH, wx2 * kx, wy2 * ky, gx, gy);
         };
         const Uint32 now = SDL_GetTicks();
+        // A pad's held buttons and stick, let go (with everything else, or as the pad goes).
+        auto letGoOfPad = [&] {
+            padX = padY = 0;
+            padFire = padFireA = false;
+            padHeld.clear();
+        };
         auto releaseAll = [&] {
             for (const desktop::TouchEvent& t : mapper.releaseAll())
                 sendTouch(t.phase, t.id, t.x, t.y);
@@ -676,10 +682,9 @@ int main(int argc, char** argv) {
                 toGame(static_cast<float>(mx), static_cast<float>(my), gx, gy);
                 sendTouch(TAMSK_TOUCH_CANCELLED, 0, gx, gy);
             }
-            mouseFinger = mouseFire = padFire = padFireA = false;
+            mouseFinger = mouseFire = false;
             held.clear();
-            padHeld.clear();
-            padX = padY = 0;
+            letGoOfPad();
         };
         auto changeVolume = [&](bool effects, int delta) {
             int& v = effects ? settings.effectsVolume : settings.musicVolume;
@@ -892,9 +897,7 @@ int main(int argc, char** argv) {
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 // What it held is let go: its releases will never come.
-                padX = padY = 0;
-                padFire = padFireA = false;
-                padHeld.clear();
+                letGoOfPad();
                 if (auto it = pads.find(e.cdevice.which); it != pads.end()) {
                     SDL_GameControllerClose(it->second);
                     pads.erase(it);
@@ -1018,14 +1021,15 @@ int main(int argc, char** argv) {
         setBackground(minimised || unfocused);
 
         // Held keys and the pad become the stick and the trigger.
+        auto steers = [&](const char* way) { return held.count(way) || padHeld.count(way); };
         float sx = padX, sy = padY;
-        if (held.count("left") || padHeld.count("left"))
+        if (steers("left"))
             sx -= 1;
-        if (held.count("right") || padHeld.count("right"))
+        if (steers("right"))
             sx += 1;
-        if (held.count("up") || padHeld.count("up"))
+        if (steers("up"))
             sy -= 1;
-        if (held.count("down") || padHeld.count("down"))
+        if (steers("down"))
             sy += 1;
         input.stickX = sx < -1 ? -1 : sx > 1 ? 1 : sx;
         input.stickY = sy < -1 ? -1 : sy > 1 ? 1 : sy;

@@ -32,13 +32,16 @@
   const canvas = document.getElementById('game');
   const noteLine = document.getElementById('note');
   const notes = new Set();
+  function showNotes() {
+    noteLine.textContent = Array.from(notes).join(' · ');
+  }
   function note(text) {
     notes.add(text);
-    noteLine.textContent = Array.from(notes).join(' · ');
+    showNotes();
   }
   function unnote(text) {
     notes.delete(text);
-    noteLine.textContent = Array.from(notes).join(' · ');
+    showNotes();
   }
 
   // ---- the host object the module's callbacks reach (WebMain.cpp) ----
@@ -434,9 +437,12 @@
 
   host.setHidden = (hidden) => {
     if (!host.started || host.ended) return;
-    if (hidden) cancelAllPointers();
-    if (hidden) host.module._tamsk_background();
-    else host.module._tamsk_foreground();
+    if (hidden) {
+      cancelAllPointers();
+      host.module._tamsk_background();
+    } else {
+      host.module._tamsk_foreground();
+    }
     host.audio.setHidden(hidden);
     if (hidden) syncSave();
   };

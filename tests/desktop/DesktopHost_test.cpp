@@ -39,13 +39,16 @@ std::string cannotPlay() {
     return "";
 }
 
-// tamsk-play with args in a 1280x800 virtual display, SDL's dummy audio, and the XDG folders
-// under dir. Leak checks stay with the in-process tests: the display and D-Bus libraries SDL loads
-// keep allocations to the end, and the unloaded GL driver's frames cannot be told from ours.
+// What tamsk-play runs with here: SDL's dummy audio and the XDG folders under dir. Leak checks stay
+// with the in-process tests: the display and D-Bus libraries SDL loads keep allocations to the end,
+// and the unloaded GL driver's frames cannot be told from ours.
+std::string playEnvironment(const tamsk_test::TempDir& dir) {
+    return "ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + shellQuote(dir.file("config")) +
+           " XDG_DATA_HOME=" + shellQuote(dir.file("data"));
+}
+// tamsk-play with args in a 1280x800 virtual display.
 tamsk_test::RunResult play(const tamsk_test::TempDir& dir, const std::string& args) {
-    return runCommand("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
-                      shellQuote(dir.file("config")) + " XDG_DATA_HOME=" + shellQuote(dir.file("data")) +
-                      " xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(kPlay) + " " + args);
+    return runCommand(playEnvironment(dir) + " xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(kPlay) + " " + args);
 }
 
 TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
@@ -150,9 +153,7 @@ TEST(DesktopHost, ASecondGameOnTheSameRecordSaysSoAndStops) {
     const int held = desktop::holdFolder(saves);
     ASSERT_GE(held, 0);
     const tamsk_test::RunResult r =
-        runCommand("env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" +
-                   shellQuote(dir.file("config")) + " XDG_DATA_HOME=" + shellQuote(dir.file("data")) + " " +
-                   shellQuote(kPlay) + " --frames 30");
+        runCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + playEnvironment(dir) + " " + shellQuote(kPlay) + " --frames 30");
     close(held);
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("Tamsk is already running"), std::string::npos) << r.output;

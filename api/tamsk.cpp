@@ -278,6 +278,14 @@ int32_t tamsk_frame(void) {
     return g_lib.failed ? TAMSK_QUIT : result;
 }
 
+int32_t tamsk_idle(void) {
+    EntryGuard entry("tamsk_idle");
+    if (!entry.entered() || !g_lib.initialised || g_lib.failed) return 0;
+    int32_t did = 0;
+    guarded("tamsk_idle", [&did] { did = plat::TextureCache::instance().decodeNextPrefetched() ? 1 : 0; });
+    return g_lib.failed ? 0 : did;
+}
+
 void tamsk_touches(int32_t phase, int32_t count, const int32_t* ids, const float* xs, const float* ys) {
     EntryGuard entry("tamsk_touches");
     if (!entry.entered() || !acceptsInput()) return;

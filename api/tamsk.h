@@ -110,6 +110,12 @@ int32_t tamsk_init(const tamsk_config* config);
  * at the game's rate (30 a second). While in the background it draws nothing. */
 int32_t tamsk_frame(void);
 
+/* Background work, for hosts whose platform gives the library no threads of its own (the web
+ * build): decodes one picture the game asked for ahead of need, on the calling thread. 1 when it
+ * did (more may wait), 0 when nothing waits or a thread of the library does this work. Call it on
+ * the frame thread between frames, while there is time before the next one. */
+int32_t tamsk_idle(void);
+
 /* The touches that changed: count entries of finger ids and view positions in window pixels
  * (origin top left, y down). Unknown phases, fingers not down and empty sets are ignored. */
 void tamsk_touches(int32_t phase, int32_t count, const int32_t* ids, const float* xs, const float* ys);

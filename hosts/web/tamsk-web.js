@@ -11,6 +11,7 @@
   const KEY_BACK = 1, KEY_MENU = 2;
   const TAMSK_OK = 0, TAMSK_QUIT = 1;
   const FRAME_MS = 1000 / 30;
+  const IDLE_MARGIN_MS = 8;
   const SAVE_DIR = '/save';
   const SAVE_FILE = '/save/record.sav';
 
@@ -58,6 +59,7 @@
     syncedSaves: 0,  // of them, written through to IndexedDB
     storage: 'pending',
     waiting: false,  // for another page of the game to close (see ownTheRecord)
+    decodedAhead: 0, // pictures decoded between frames (see decodeAhead)
     module: null,
     simd: false,
     log(line) {
@@ -513,9 +515,28 @@
     return true;
   }
 
+  // The module has no threads: the pictures the game asks for ahead of need (the next screen's)
+  // are decoded between frames, one at a time, or the frame that needs them would decode them all.
+  function decodeAhead() {
+    if (!host.started || host.ended || host.module._tamsk_idle() !== 1) return false;
+    ++host.decodedAhead;
+    return true;
+  }
+
   // requestAnimationFrame comes at the display's rate; game frames are due every 1/30 s. A tab that
   // was away for long does not race to catch up: at most two frames per display refresh.
-  let due = 0;
+  let due = 0, idleAsked = false;
+  function idle() {
+    idleAsked = false;
+    // Started only while the next frame is well ahead (one picture takes a few milliseconds);
+    // what is left waits for the next frame's gap.
+    while (due - performance.now() > IDLE_MARGIN_MS && decodeAhead()) { /* next */ }
+  }
+  function askIdle() {
+    if (idleAsked || host.ended) return;
+    idleAsked = true;
+    setTimeout(idle, 0);
+  }
   function tick(now) {
     if (host.ended) return;
     if (!due || now - due > 250) due = now;
@@ -525,13 +546,17 @@
       due += FRAME_MS;
       ++ran;
     }
-    if (ran) present();
+    if (ran) {
+      present();
+      askIdle();
+    }
     requestAnimationFrame(tick);
   }
 
-  // The browser test steps frames itself: it puts real input events between them.
+  // The browser test steps frames itself: it puts real input events between them, and gives each
+  // gap between frames the time for one picture.
   host.runTo = (target) => {
-    while (host.frames < target && frame()) { /* next */ }
+    while (host.frames < target && frame()) decodeAhead();
     if (host.started && !host.ended) present();
     return host.frames;
   };

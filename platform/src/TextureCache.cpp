@@ -257,9 +257,13 @@ void decodeAhead(TextureCache::Job& job) {
 
 // One thread, one queue, first in first out. The frame thread may take a queued job back to decode
 // it itself, wait for the job being decoded, or drop jobs; the thread never touches anything else.
+// Without a thread (the web build has none) the queue waits for decodeNext, called on the frame
+// thread between frames.
 class TextureCache::Decoder {
 public:
-    Decoder() : thread_([this] { loop(); }) {}
+    explicit Decoder(bool threaded) {
+        if (threaded) thread_ = std::thread([this] { loop(); });
+    }
     ~Decoder() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -268,8 +272,16 @@ public:
             queue_.clear();
         }
         wake_.notify_all();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
         bury();
+    }
+
+    // Decodes the oldest queued job here and now; false when none waits.
+    bool decodeNext() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (queue_.empty()) return false;
+        decodeFront(lock);
+        return true;
     }
 
     void add(const std::shared_ptr<Job>& job) {
@@ -324,21 +336,26 @@ private:
         for (;;) {
             wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
             if (stop_) return;
-            std::shared_ptr<Job> job = queue_.front();
-            queue_.pop_front();
-            job->stage = Job::Decoding;
-            lock.unlock();
-            decodeAhead(*job);
-            lock.lock();
-            if (job->stage == Job::Decoding) {
-                job->stage = Job::Done;
-            } else if (job->result.texture) {
-                // Dropped while it was decoded: a texture's last release is the frame thread's.
-                graveyard_.push_back(job->result.texture);
-                job->result.texture = nullptr;
-            }
-            done_.notify_all();
+            decodeFront(lock);
         }
+    }
+
+    // The first queued job, decoded with the lock let go meanwhile.
+    void decodeFront(std::unique_lock<std::mutex>& lock) {
+        std::shared_ptr<Job> job = queue_.front();
+        queue_.pop_front();
+        job->stage = Job::Decoding;
+        lock.unlock();
+        decodeAhead(*job);
+        lock.lock();
+        if (job->stage == Job::Decoding) {
+            job->stage = Job::Done;
+        } else if (job->result.texture) {
+            // Dropped while it was decoded: a texture's last release is the frame thread's.
+            graveyard_.push_back(job->result.texture);
+            job->result.texture = nullptr;
+        }
+        done_.notify_all();
     }
 
     std::mutex mutex_;
@@ -346,7 +363,7 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;
     std::vector<Texture2D*> graveyard_;
     bool stop_ = false;
-    std::thread thread_; // last: it starts once the rest is built
+    std::thread thread_; // started in the body: once the rest is built
 };
 
 TextureCache::TextureCache() = default;
@@ -421,24 +438,30 @@ Texture2D* TextureCache::adopt(Decoded& d, const std::string& name) {
 }
 
 void TextureCache::prefetch(const std::string& name) {
-#if defined(TAMSK_WEB)
-    // The web build has no threads: every picture is decoded when asked for.
-    (void)name;
-#else
     if (decoder_) decoder_->bury();
     if (textures_.count(name) || failed_.count(name) || jobs_.count(name)) return;
     auto job = std::make_shared<Job>();
     if (!FileUtils::instance().readFile(name, job->bytes)) return;
     if (!decoder_) {
         try {
-            decoder_ = std::make_unique<Decoder>();
+            decoder_ = std::make_unique<Decoder>(decoderThread_);
         } catch (const std::system_error&) {
             return;
         }
     }
     jobs_[name] = job;
     decoder_->add(job);
-#endif
+}
+
+bool TextureCache::decodeNextPrefetched() {
+    return decoder_ && !decoderThread_ && decoder_->decodeNext();
+}
+
+void TextureCache::setDecoderThread(bool on) {
+    for (auto& entry : jobs_) decoder_->drop(entry.second);
+    jobs_.clear();
+    decoder_.reset();
+    decoderThread_ = on;
 }
 
 void TextureCache::dropJob(const std::string& name) {

@@ -52,6 +52,7 @@ static void reenter(void) {
         tamsk_key(TAMSK_KEY_BACK);
         tamsk_background();
         tamsk_foreground();
+        if (tamsk_idle() != 0) nestedResult = -1; /* refused from inside a callback */
         break;
     }
     }
@@ -137,6 +138,7 @@ static void beforeInit(void) {
     tamsk_foreground();
     CHECK(tamsk_framebuffer(NULL, NULL, NULL) == NULL);
     CHECK(tamsk_quit_requested() == 0);
+    CHECK(tamsk_idle() == 0);
     tamsk_shutdown();
     Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(NULL, NULL);
     Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(NULL, NULL, 0);
@@ -249,6 +251,7 @@ static void reentrantCalls(void) {
         CHECK(nestedCalls > 0);
         CHECK(refusedLines > 0);
         if (kind == 1 || kind == 3) CHECK(nestedResult == TAMSK_ERR_STATE);
+        if (kind == 4) CHECK(nestedResult != -1);
         CHECK(tamsk_quit_requested() == 0);
         tamsk_shutdown();
     }

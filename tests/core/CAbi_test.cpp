@@ -62,6 +62,7 @@ TEST(CAbi, EveryCallIsHarmlessOutsideARun) {
         TestHost host;
         ASSERT_EQ(host.start(), TAMSK_OK);
         host.step(2);
+        EXPECT_EQ(tamsk_idle(), 0) << "a thread of the library decodes ahead here";
         host.shutdown();
     }
     // After shutdown (and before any init): refused or ignored, never a crash.
@@ -74,6 +75,7 @@ TEST(CAbi, EveryCallIsHarmlessOutsideARun) {
     tamsk_foreground();
     EXPECT_EQ(tamsk_framebuffer(nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(tamsk_quit_requested(), 0);
+    EXPECT_EQ(tamsk_idle(), 0);
     tamsk_shutdown();
     tamsk_shutdown();
     Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);

@@ -217,3 +217,56 @@ TEST(TexturePrefetch, DroppingWhileTheDecoderWorksIsSafe) {
     }
     EXPECT_EQ(plat::Texture2D::pixelBytes(), base);
 }
+
+// Without a decoder thread (the web build) prefetches wait until the host's idle time decodes them
+// one at a time: whether decoded there or still waiting, addImage gives the same picture, and
+// what is dropped after being decoded is freed.
+TEST(TexturePrefetch, WithoutAThreadPrefetchesAreDecodedInIdleTime) {
+    ResourceDir res;
+    std::vector<std::string> names;
+    for (int i = 0; i < 5; ++i) {
+        names.push_back("uiRes/w" + std::to_string(i) + ".gifppic");
+        res.putPng(names.back(), gradient(90 + i, 60));
+    }
+    auto& cache = plat::TextureCache::instance();
+    std::vector<std::vector<uint8_t>> want;
+    for (const std::string& n : names)
+        want.push_back(cache.addImage(n)->pixels());
+    cache.removeAllTextures();
+    const int64_t base = plat::Texture2D::pixelBytes();
+    struct ThreadBack {
+        ~ThreadBack() { plat::TextureCache::instance().setDecoderThread(true); }
+    } back;
+    cache.setDecoderThread(false);
+
+    EXPECT_FALSE(cache.decodeNextPrefetched()) << "nothing waits";
+    for (const std::string& n : names)
+        cache.prefetch(n);
+    EXPECT_TRUE(cache.decodeNextPrefetched());
+    EXPECT_TRUE(cache.decodeNextPrefetched());
+    EXPECT_EQ(plat::Texture2D::pixelBytes(), base + 60 * (90 + 91) * 4) << "the first two, oldest first";
+    cache.resetCounts();
+    for (size_t k = names.size(); k-- > 0;) {
+        plat::Texture2D* t = cache.addImage(names[k]);
+        ASSERT_NE(t, nullptr) << names[k];
+        EXPECT_EQ(t->pixels(), want[k]) << names[k];
+    }
+    EXPECT_EQ(cache.counts().takenFromPrefetch, int(names.size()));
+    EXPECT_EQ(cache.counts().decodedOnDemand, 0);
+    EXPECT_FALSE(cache.decodeNextPrefetched()) << "all taken";
+
+    cache.removeAllTextures();
+    for (const std::string& n : names)
+        cache.prefetch(n);
+    while (cache.decodeNextPrefetched()) {
+    }
+    cache.removeUnusedTextures({names[0]});
+    EXPECT_EQ(plat::Texture2D::pixelBytes(), base + 60 * 90 * 4) << "only the kept prefetch holds pixels";
+    cache.removeAllTextures();
+    EXPECT_EQ(plat::Texture2D::pixelBytes(), base);
+
+    cache.setDecoderThread(true);
+    cache.prefetch(names[0]);
+    EXPECT_FALSE(cache.decodeNextPrefetched()) << "the thread decodes them";
+    cache.removeAllTextures();
+}

@@ -250,6 +250,10 @@ async function main() {
       check(usedSimd === (simd === 1), `${label}: the page chose the ${label} module`);
       const r = await playScript(page, events, native, label);
       results[label] = r;
+      // The module has no decoder thread: what the game asks for ahead of need is decoded in the
+      // gaps between frames (one picture a gap under the test's clock), not by the frame needing it.
+      r.decodedAhead = await page.evaluate(() => TamskHost.decodedAhead);
+      check(r.decodedAhead >= 20, `${label}: pictures asked for ahead of need were decoded between frames`, `${r.decodedAhead}`);
       for (const [frame, f] of Object.entries(r.frames)) frameVerdict(label, f, frame);
       const synced = await page.evaluate(() => TamskHost.whenSynced());
       const save = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });
@@ -466,6 +470,8 @@ async function main() {
         return (TamskHost.frames - f0) / ((performance.now() - t0) / 1000);
       });
       check(rate > 20 && rate < 40, 'the real clock runs about 30 game frames a second', rate.toFixed(1));
+      const ahead = await p.evaluate(() => TamskHost.decodedAhead);
+      check(ahead > 0, 'with the real clock too, pictures are decoded in the time between frames', `${ahead}`);
       await context.close();
     }
     const mean = (xs, [a, b]) => xs.slice(a, b).reduce((s, x) => s + x, 0) / (b - a);
@@ -474,6 +480,11 @@ async function main() {
       return `${name} ${n.toFixed(2)} ms: ${(w / n).toFixed(2)} (SIMD128) ${(sc / n).toFixed(2)} (scalar)`;
     });
     console.log(`figure: frame time browser / native by state (native ms first): ${rows.join('; ')}`);
+    const slowest = (ms) => ms.map((v, i) => [v, i]).sort((a, b) => b[0] - a[0]).slice(0, 3)
+      .map(([v, i]) => `${v.toFixed(1)} ms (frame ${i})`).join(', ');
+    console.log(`figure: slowest frames in the browser (SIMD128): ${slowest(results.simd128.frameMs)}; ` +
+      `over 16 ms: ${results.simd128.frameMs.filter((v) => v > 16).length} of ${results.simd128.frameMs.length}; ` +
+      `${results.simd128.decodedAhead} pictures decoded between frames`);
     const per = (ms) => (ms / opt.frames).toFixed(3);
     console.log(`figure: ${opt.frames} frames of the script: browser ${per(results.simd128.gameMs)} ms/frame (SIMD128), ` +
       `${per(results.scalar.gameMs)} ms/frame (scalar); tamsk-run ${per(native.ms)} ms/frame with its start-up`);

@@ -1,5 +1,6 @@
 // plat/TextureCache.h: one texture per path while it is used; pictures decoded by their content
-// (PNG, JPEG), never by name, on the frame thread or ahead of need on a decoder thread.
+// (PNG, JPEG), never by name, on the frame thread or ahead of need on a decoder thread (or, where
+// there are no threads, in the frame thread's idle time).
 // The decoder thread only turns file bytes into pixels; the frame thread makes every texture,
 // writes every log line and decides what is kept, so what the game sees never depends on timing.
 #pragma once
@@ -31,6 +32,13 @@ public:
     // Does nothing for a name cached, failed before, already prefetched or without a file (the
     // addImage that needs it reports it). Nothing is logged and nothing cached by it.
     void prefetch(const std::string& name);
+    // Where no decoder thread is (the web build), prefetched pictures wait for this: it decodes
+    // the oldest one now, for the host to call in the idle time between frames. False when none
+    // waits, or a thread decodes them.
+    bool decodeNextPrefetched();
+    // A decoder thread or none (off: decodeNextPrefetched serves the prefetches); drops the
+    // prefetches waiting. On by default but in the web build, which has no threads.
+    void setDecoderThread(bool on);
     bool isPrefetched(const std::string& name) const { return jobs_.count(name) != 0; }
     bool isCached(const std::string& name) const { return textures_.count(name) != 0; }
     // Releases the textures no one but the cache holds and drops the prefetches, except those
@@ -66,6 +74,11 @@ private:
     std::set<std::string> failed_;
     std::map<std::string, std::shared_ptr<Job>> jobs_;
     std::unique_ptr<Decoder> decoder_;
+#if defined(TAMSK_WEB)
+    bool decoderThread_ = false;
+#else
+    bool decoderThread_ = true;
+#endif
     Counts counts_;
 };
 

@@ -253,6 +253,7 @@ async function main() {
       // The module has no decoder thread: what the game asks for ahead of need is decoded in the
       // gaps between frames (one picture a gap under the test's clock), not by the frame needing it.
       r.decodedAhead = await page.evaluate(() => TamskHost.decodedAhead);
+      r.heapMiB = await page.evaluate(() => TamskHost.module.HEAPU8.length / 1048576);
       check(r.decodedAhead >= 20, `${label}: pictures asked for ahead of need were decoded between frames`, `${r.decodedAhead}`);
       for (const [frame, f] of Object.entries(r.frames)) frameVerdict(label, f, frame);
       const synced = await page.evaluate(() => TamskHost.whenSynced());
@@ -484,7 +485,7 @@ async function main() {
       .map(([v, i]) => `${v.toFixed(1)} ms (frame ${i})`).join(', ');
     console.log(`figure: slowest frames in the browser (SIMD128): ${slowest(results.simd128.frameMs)}; ` +
       `over 16 ms: ${results.simd128.frameMs.filter((v) => v > 16).length} of ${results.simd128.frameMs.length}; ` +
-      `${results.simd128.decodedAhead} pictures decoded between frames`);
+      `${results.simd128.decodedAhead} pictures decoded between frames; module memory ${results.simd128.heapMiB} MiB`);
     const per = (ms) => (ms / opt.frames).toFixed(3);
     console.log(`figure: ${opt.frames} frames of the script: browser ${per(results.simd128.gameMs)} ms/frame (SIMD128), ` +
       `${per(results.scalar.gameMs)} ms/frame (scalar); tamsk-run ${per(native.ms)} ms/frame with its start-up`);

@@ -3,7 +3,8 @@
 // requestAnimationFrame, presents each frame on the canvas, turns pointer events, keys and page
 // visibility into the game's input, and plays music and effects through WebAudio.
 // Switches come from the address: ?music=0&logo=0&moregames=0, ?size=WxH, ?date=YYYYMMDD (a pinned
-// "today"), ?simd=0 (the scalar module), ?clock=manual (frames only when asked: the browser test).
+// "today"), ?simd=0 (the scalar module), ?fullscreen=0 (a first touch does not ask for the whole
+// screen), ?clock=manual (frames only when asked: the browser test).
 'use strict';
 
 (function () {
@@ -27,6 +28,7 @@
     height: size ? Math.max(16, Math.min(4096, +size[2])) : 480,
     date: /^\d{8}$/.test(params.get('date') || '') ? +params.get('date') : 0,
     simd: on('simd'),
+    fullscreen: on('fullscreen'),
     manualClock: params.get('clock') === 'manual',
   };
 
@@ -258,8 +260,38 @@
   }
   canvas.width = options.width;
   canvas.height = options.height;
+
+  // ---- phones and tablets: the game is played sideways, on the whole screen ----
+
+  // On a touch screen held upright the game is a strip across the middle: the page asks for the
+  // device to be turned. The first touch asks for the whole screen, held sideways, where the
+  // browser allows it (Android's do; an iPhone's has no fullscreen for pages, the note is all).
+  const TURN = 'Turn your device sideways to play: the game is played in landscape.';
+  function checkOrientation() {
+    const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    if (coarse && window.innerHeight > window.innerWidth) note(TURN);
+    else unnote(TURN);
+  }
+  let askedFullscreen = !options.fullscreen;
+  function fillTheScreen(e) {
+    if (askedFullscreen || e.pointerType !== 'touch') return;
+    askedFullscreen = true; // once: a player who leaves fullscreen is not asked again
+    const page = document.documentElement;
+    if (document.fullscreenElement || typeof page.requestFullscreen !== 'function') return;
+    page.requestFullscreen({ navigationUI: 'hide' }).then(() => {
+      const o = screen.orientation;
+      if (o && typeof o.lock === 'function') return o.lock('landscape');
+      return undefined;
+    }).catch(() => { /* refused, or no orientation lock here: the page still fits the window */ });
+  }
+  window.addEventListener('pointerdown', fillTheScreen, true);
+
   layout();
-  window.addEventListener('resize', layout);
+  checkOrientation();
+  window.addEventListener('resize', () => {
+    layout();
+    checkOrientation();
+  });
   const ctx2d = canvas.getContext('2d', { alpha: false });
 
   function present() {

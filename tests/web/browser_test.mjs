@@ -380,6 +380,37 @@ async function main() {
       await context.close();
     }
 
+    // A phone held upright is asked to turn (the game is a strip across the middle); held sideways
+    // it is not. The first touch asks for the whole screen held sideways, and only the first.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const phone = (width, height) => page.setViewport({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await phone(390, 844);
+      await page.goto(`${url}${query}&simd=1`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.TamskHost && TamskHost.started, { timeout: 60000 });
+      const upright = await page.evaluate(() => document.getElementById('note').textContent);
+      await phone(844, 390);
+      const sideways = await page.waitForFunction(() => !/sideways/.test(document.getElementById('note').textContent),
+        { timeout: 5000 }).then(() => true, () => false);
+      await page.evaluate(() => {
+        window.asked = [];
+        document.documentElement.requestFullscreen = () => { window.asked.push('fullscreen'); return Promise.resolve(); };
+        screen.orientation.lock = (how) => { window.asked.push(how); return Promise.resolve(); };
+        TamskHost.runTo(60);
+      });
+      const cdp = await page.createCDPSession();
+      for (let i = 0; i < 2; ++i) {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 420, y: 200, id: 1 }] });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      }
+      const asked = await page.evaluate(() => window.asked.join(', '));
+      check(/Turn your device sideways/.test(upright), 'a phone held upright is asked to turn sideways', upright);
+      check(sideways, 'held sideways, the note goes');
+      check(asked === 'fullscreen, landscape', 'the first touch asks for the whole screen held sideways, once', asked);
+      await context.close();
+    }
+
     // Two pages of the game in one browser: the second waits, saying why, and starts once the
     // first is closed (both playing, the one saving last would put its older progress over the
     // other's).

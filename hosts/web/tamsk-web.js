@@ -62,6 +62,7 @@
     storage: 'pending',
     waiting: false,  // for another page of the game to close (see ownTheRecord)
     decodedAhead: 0, // pictures decoded between frames (see decodeAhead)
+    loadingSeen: [], // the download's progress notes, as shown
     module: null,
     simd: false,
     log(line) {
@@ -608,6 +609,7 @@
   };
 
   function start(M) {
+    loadingDone();
     const rc = M._web_start(options.width, options.height);
     if (rc !== TAMSK_OK) {
       console.error('[tamsk-web] the game library refused to start (' + rc + ')');
@@ -665,6 +667,44 @@
     });
   }
 
+  // The download's progress in the note line until the game starts.
+  let loadingNote = null;
+  function showLoading(fraction) {
+    const text = 'Loading the game: ' + Math.min(99, Math.floor(fraction * 100)) + ' %';
+    if (text === loadingNote) return;
+    if (loadingNote) unnote(loadingNote);
+    loadingNote = text;
+    host.loadingSeen.push(text);
+    note(text);
+  }
+  function loadingDone() {
+    if (loadingNote) unnote(loadingNote);
+    loadingNote = null;
+  }
+  // A file's bytes, telling progress(fraction) as they come where the server says how many.
+  async function fetchCounting(url, progress) {
+    const r = await fetch(url);
+    if (!r.ok) throw new Error('HTTP ' + r.status);
+    const total = +r.headers.get('content-length') || 0;
+    if (!total || !r.body || typeof r.body.getReader !== 'function') return r.arrayBuffer();
+    const reader = r.body.getReader(), chunks = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      got += value.length;
+      progress(got / total); // (a compressed transfer counts past 1: shown as 99 %)
+    }
+    const out = new Uint8Array(got);
+    let at = 0;
+    for (const c of chunks) {
+      out.set(c, at);
+      at += c.length;
+    }
+    return out.buffer;
+  }
+
   async function boot() {
     if (typeof WebAssembly !== 'object') {
       note('This browser cannot run WebAssembly, which the game needs.');
@@ -684,12 +724,12 @@
     window.Module = M;
     host.module = M;
     // The package is fetched here, not by its loader, so that a missing one still leaves a game
-    // that runs (and says what is wrong) rather than a page that waits for ever.
+    // that runs (and says what is wrong) rather than a page that waits for ever; and so that a
+    // slow connection shows how far it has come rather than a black page.
     let pack = null;
+    showLoading(0);
     try {
-      const r = await fetch('res.data');
-      if (!r.ok) throw new Error('HTTP ' + r.status);
-      pack = await r.arrayBuffer();
+      pack = await fetchCounting('res.data', showLoading);
     } catch (e) {
       console.error('[tamsk-web] cannot load the game data (res.data): ' + e.message);
       note('The game data could not be loaded; pictures are missing.');
@@ -702,6 +742,7 @@
       await addScript(name + '.js');
     } catch (e) {
       console.error('[tamsk-web] ' + e.message);
+      loadingDone();
       note('The game could not be loaded (' + e.message + ').');
     }
   }

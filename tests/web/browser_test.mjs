@@ -248,6 +248,12 @@ async function main() {
       const page = await openGame(context, `${url}${query}&simd=${simd}`);
       const usedSimd = await page.evaluate(() => TamskHost.simd);
       check(usedSimd === (simd === 1), `${label}: the page chose the ${label} module`);
+      if (label === 'simd128') {
+        // The download shows its progress, and the note goes when the game starts.
+        const l = await page.evaluate(() => ({ seen: TamskHost.loadingSeen, note: document.getElementById('note').textContent }));
+        check(l.seen[0] === 'Loading the game: 0 %' && l.seen.length > 2 && !/Loading/.test(l.note),
+          'the page shows the download\'s progress until the game starts', `${l.seen.length} notes, last ${l.seen[l.seen.length - 1]}`);
+      }
       const r = await playScript(page, events, native, label);
       results[label] = r;
       // The module has no decoder thread: what the game asks for ahead of need is decoded in the

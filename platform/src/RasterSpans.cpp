@@ -12,6 +12,16 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
+// Byte shuffles for the SSE2 filter: chosen at run time on x86, there in the web build's SIMD128
+// module (built with them; they map onto its swizzle).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TAMSK_SHUFFLE 1
+#define TAMSK_SSSE3 __attribute__((target("ssse3")))
+#elif defined(__SSSE3__)
+#include <tmmintrin.h>
+#define TAMSK_SHUFFLE 1
+#define TAMSK_SSSE3
+#endif
 
 namespace plat::raster {
 
@@ -111,6 +121,83 @@ inline __m128i over4(__m128i s, __m128i d) {
     const __m128i lo = _mm_add_epi16(slo, div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(d, z), ilo)));
     const __m128i hi = _mm_add_epi16(shi, div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(d, z), ihi)));
     return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+#if defined(TAMSK_SHUFFLE)
+bool canShuffle() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+#else
+    return true;
+#endif
+}
+
+// AxisScratch's quad tables for padded columns of a texture w texels wide.
+void quadTables(int quads, int w, const int32_t* left, const int32_t* right, const uint8_t* frac, uint8_t* tab,
+                int32_t* base) {
+    for (int q = 0; q < quads; ++q) {
+        const int i = 4 * q;
+        int32_t* b2 = base + 2 * q;
+        // The texels read move one way along the row: the end columns hold the extremes.
+        const int32_t ll = std::min(left[i], left[i + 3]), lh = std::max(left[i], left[i + 3]);
+        const int32_t rl = std::min(right[i], right[i + 3]), rh = std::max(right[i], right[i + 3]);
+        if (w < 4 || lh - ll > 3 || rh - rl > 3) {
+            b2[0] = b2[1] = -1;
+            continue;
+        }
+        b2[0] = std::min(ll, w - 4);
+        b2[1] = std::min(rl, w - 4);
+        uint8_t* t = tab + 64 * static_cast<size_t>(q);
+        uint16_t f[16];
+        for (int c = 0; c < 4; ++c)
+            for (int k = 0; k < 4; ++k) {
+                t[4 * c + k] = static_cast<uint8_t>(4 * (left[i + c] - b2[0]) + k);
+                t[16 + 4 * c + k] = static_cast<uint8_t>(4 * (right[i + c] - b2[1]) + k);
+                f[4 * c + k] = frac[i + c];
+            }
+        std::memcpy(t + 32, f, sizeof f);
+    }
+}
+
+// Columns [i, end) of a texture row filtered as the SSE2 filter does it, four a step, the texels
+// of each four taken with two loads and two byte shuffles where the quad tables have them (most
+// rows drawn larger or at about the picture's size); returns the column reached (a multiple of four).
+TAMSK_SSSE3 int filterQuads(uint32_t* out, int i, int end, const uint8_t* src, const int32_t* left, const int32_t* right,
+                            const uint8_t* frac, const uint8_t* tab, const int32_t* base) {
+    const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
+    auto texels = [&](const int32_t* at) TAMSK_SSSE3 {
+        return _mm_setr_epi32(static_cast<int>(load32(src + at[0] * 4)), static_cast<int>(load32(src + at[1] * 4)),
+                              static_cast<int>(load32(src + at[2] * 4)), static_cast<int>(load32(src + at[3] * 4)));
+    };
+    for (; i + 4 <= end; i += 4) {
+        const int32_t* b2 = base + i / 2;
+        __m128i a, b, flo, fhi;
+        if (b2[0] >= 0) {
+            const uint8_t* t = tab + 16 * static_cast<size_t>(i);
+            auto four = [&](int32_t at, const uint8_t* pick) TAMSK_SSSE3 {
+                return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<size_t>(at) * 4)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pick)));
+            };
+            a = four(b2[0], t);
+            b = four(b2[1], t + 16);
+            flo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 32));
+            fhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 48));
+        } else {
+            a = texels(left + i);
+            b = texels(right + i);
+            flo = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(frac[i])), _mm_set1_epi16(static_cast<short>(frac[i + 1])));
+            fhi = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(frac[i + 2])), _mm_set1_epi16(static_cast<short>(frac[i + 3])));
+        }
+        // (a * (256 - f) + b * f) >> 8 per channel, as TexView::bilinear has it.
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, z), _mm_sub_epi16(k256, flo)),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, z), flo)), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, z), _mm_sub_epi16(k256, fhi)),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(b, z), fhi)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    return i;
 }
 #endif
 
@@ -977,6 +1064,9 @@ void blendStraight(uint32_t* dst, int n, uint32_t rgba) {
 
 AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
     : tex_(tex), k_(scratch), level_(simdLevel()) {
+#if defined(TAMSK_SHUFFLE)
+    quads_ = level_ == 1 && canShuffle();
+#endif
     // Room for whole blocks of eight past the widest row.
     const size_t w = static_cast<size_t>(width < 0 ? 0 : width) + 8;
     if (k_.frac.size() < 3 * w) {
@@ -990,6 +1080,8 @@ AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
         k_.rows[1].resize(w);
         k_.done[0].assign(w / 8 + 1, 0u);
         k_.done[1].assign(w / 8 + 1, 0u);
+        k_.quadTab.resize((w / 4 + 1) * 64);
+        k_.quadBase.resize(2 * (w / 4 + 1));
     }
     cap_ = k_.frac.size() / 3;
 }
@@ -1057,6 +1149,9 @@ void AxisSpans::newColumns(int n, int64_t s, int64_t ds) {
         b4[2] = span == 8 ? 1 : span == 16 ? 2 : span == 32 ? 3 : 0;
         k_.allBase = k_.allBase && span == 8;
     }
+#if defined(TAMSK_SHUFFLE)
+    if (quads_) quadTables(padded / 4, w, left, right, frac, k_.quadTab.data(), k_.quadBase.data());
+#endif
 #if defined(__x86_64__) && defined(__GNUC__)
     if (level_ >= 2)
         blockTablesAvx2(padded / 8, left, right, pairs, k_.base.data(), k_.blockTab.data());
@@ -1344,6 +1439,9 @@ void AxisSpans::filterInto(uint32_t* out, int y, int blockBegin, int blockEnd) {
 #endif
     int i = blockBegin * 8;
     const int end = std::min(blockEnd * 8, n_);
+#if defined(TAMSK_SHUFFLE)
+    if (quads_) i = filterQuads(out, i, end, src, left, right, frac, k_.quadTab.data(), k_.quadBase.data());
+#endif
 #if defined(__SSE2__)
     if (level_ >= 1) {
         const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);

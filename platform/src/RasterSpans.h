@@ -245,6 +245,13 @@ struct AxisScratch {
     AlignedVector<uint8_t> pairTab;
     std::vector<int32_t> pairBase;
     int pairAll = 0; // 1, 2 or 3 where every pair is of that kind
+    // Per four columns, for the SSE2 filter where it can shuffle bytes (SSSE3, or the web build's
+    // SIMD128), 64 bytes: where the four left texels lie within four neighbours and so do the four
+    // right ones, the byte shuffles that take them from there (two times sixteen bytes), then the
+    // columns' weights over their channels (two times eight 16-bit lanes); and per four columns
+    // the first of each four neighbours, or -1 where they lie further apart.
+    AlignedVector<uint8_t> quadTab;
+    std::vector<int32_t> quadBase;
     AlignedVector<uint32_t> rows[2];
     // Per block of each filtered row: the generation of the row it was filtered for.
     std::vector<uint32_t> done[2];
@@ -299,6 +306,7 @@ private:
     const TexView& tex_;
     AxisScratch& k_;
     int level_;
+    [[maybe_unused]] bool quads_ = false; // the SSE2 filter takes each four columns' texels by shuffles
     size_t cap_ = 0;
     int n_ = -1;
     int64_t s_ = 0, ds_ = 0;

@@ -139,31 +139,38 @@ void quadTables(int quads, int w, const int32_t* left, const int32_t* right, con
                 int32_t* base) {
     for (int q = 0; q < quads; ++q) {
         const int i = 4 * q;
-        int32_t* b2 = base + 2 * q;
+        int32_t* b3 = base + 3 * q;
         // The texels read move one way along the row: the end columns hold the extremes.
         const int32_t ll = std::min(left[i], left[i + 3]), lh = std::max(left[i], left[i + 3]);
         const int32_t rl = std::min(right[i], right[i + 3]), rh = std::max(right[i], right[i + 3]);
-        if (w < 4 || lh - ll > 3 || rh - rl > 3) {
-            b2[0] = b2[1] = -1;
-            continue;
-        }
-        b2[0] = std::min(ll, w - 4);
-        b2[1] = std::min(rl, w - 4);
-        uint8_t* t = tab + 64 * static_cast<size_t>(q);
+        const int reach = std::max(lh - ll, rh - rl);
+        const int span = w >= 4 && reach <= 3 ? 4 : w >= 8 && reach <= 7 ? 8 : 0;
+        b3[2] = span;
+        if (!span) continue;
+        b3[0] = std::min(ll, w - span);
+        b3[1] = std::min(rl, w - span);
+        // Per side, the shuffle of the first four texels from the base, then of the next four
+        // (bytes 0x80 give zero: the other shuffle fills them).
+        uint8_t* t = tab + 96 * static_cast<size_t>(q);
         uint16_t f[16];
-        for (int c = 0; c < 4; ++c)
-            for (int k = 0; k < 4; ++k) {
-                t[4 * c + k] = static_cast<uint8_t>(4 * (left[i + c] - b2[0]) + k);
-                t[16 + 4 * c + k] = static_cast<uint8_t>(4 * (right[i + c] - b2[1]) + k);
-                f[4 * c + k] = frac[i + c];
-            }
-        std::memcpy(t + 32, f, sizeof f);
+        for (int c = 0; c < 4; ++c) {
+            const int at[2] = {left[i + c] - b3[0], right[i + c] - b3[1]};
+            for (int side = 0; side < 2; ++side)
+                for (int k = 0; k < 4; ++k) {
+                    const int lo = at[side] < 4, byte = 4 * (at[side] & 3) + k;
+                    t[32 * side + 4 * c + k] = static_cast<uint8_t>(lo ? byte : 0x80);
+                    t[32 * side + 16 + 4 * c + k] = static_cast<uint8_t>(lo ? 0x80 : byte);
+                }
+            for (int k = 0; k < 4; ++k) f[4 * c + k] = frac[i + c];
+        }
+        std::memcpy(t + 64, f, sizeof f);
     }
 }
 
 // Columns [i, end) of a texture row filtered as the SSE2 filter does it, four a step, the texels
-// of each four taken with two loads and two byte shuffles where the quad tables have them (most
-// rows drawn larger or at about the picture's size); returns the column reached (a multiple of four).
+// of each four taken with loads and byte shuffles where the quad tables have them (one per side
+// where they lie within four neighbours, drawn larger or at about the picture's size; two within
+// eight, drawn down to about half size); returns the column reached (a multiple of four).
 TAMSK_SSSE3 int filterQuads(uint32_t* out, int i, int end, const uint8_t* src, const int32_t* left, const int32_t* right,
                             const uint8_t* frac, const uint8_t* tab, const int32_t* base) {
     const __m128i z = _mm_setzero_si128(), k256 = _mm_set1_epi16(256);
@@ -171,22 +178,29 @@ TAMSK_SSSE3 int filterQuads(uint32_t* out, int i, int end, const uint8_t* src, c
         return _mm_setr_epi32(static_cast<int>(load32(src + at[0] * 4)), static_cast<int>(load32(src + at[1] * 4)),
                               static_cast<int>(load32(src + at[2] * 4)), static_cast<int>(load32(src + at[3] * 4)));
     };
+    auto load = [](const uint8_t* p) TAMSK_SSSE3 { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     for (; i + 4 <= end; i += 4) {
-        const int32_t* b2 = base + i / 2;
+        const int32_t* b3 = base + 3 * (i / 4);
+        const uint8_t* t = tab + 24 * static_cast<size_t>(i);
         __m128i a, b, flo, fhi;
-        if (b2[0] >= 0) {
-            const uint8_t* t = tab + 16 * static_cast<size_t>(i);
-            auto four = [&](int32_t at, const uint8_t* pick) TAMSK_SSSE3 {
-                return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<size_t>(at) * 4)),
-                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(pick)));
+        if (b3[2] == 4) {
+            a = _mm_shuffle_epi8(load(src + static_cast<size_t>(b3[0]) * 4), load(t));
+            b = _mm_shuffle_epi8(load(src + static_cast<size_t>(b3[1]) * 4), load(t + 32));
+        } else if (b3[2] == 8) {
+            auto eight = [&](int32_t at, const uint8_t* pick) TAMSK_SSSE3 {
+                const uint8_t* p = src + static_cast<size_t>(at) * 4;
+                return _mm_or_si128(_mm_shuffle_epi8(load(p), load(pick)), _mm_shuffle_epi8(load(p + 16), load(pick + 16)));
             };
-            a = four(b2[0], t);
-            b = four(b2[1], t + 16);
-            flo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 32));
-            fhi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 48));
+            a = eight(b3[0], t);
+            b = eight(b3[1], t + 32);
         } else {
             a = texels(left + i);
             b = texels(right + i);
+        }
+        if (b3[2]) {
+            flo = load(t + 64);
+            fhi = load(t + 80);
+        } else {
             flo = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(frac[i])), _mm_set1_epi16(static_cast<short>(frac[i + 1])));
             fhi = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(frac[i + 2])), _mm_set1_epi16(static_cast<short>(frac[i + 3])));
         }
@@ -1080,8 +1094,8 @@ AxisSpans::AxisSpans(const TexView& tex, AxisScratch& scratch, int width)
         k_.rows[1].resize(w);
         k_.done[0].assign(w / 8 + 1, 0u);
         k_.done[1].assign(w / 8 + 1, 0u);
-        k_.quadTab.resize((w / 4 + 1) * 64);
-        k_.quadBase.resize(2 * (w / 4 + 1));
+        k_.quadTab.resize((w / 4 + 1) * 96);
+        k_.quadBase.resize(3 * (w / 4 + 1));
     }
     cap_ = k_.frac.size() / 3;
 }

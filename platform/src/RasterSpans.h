@@ -246,10 +246,12 @@ struct AxisScratch {
     std::vector<int32_t> pairBase;
     int pairAll = 0; // 1, 2 or 3 where every pair is of that kind
     // Per four columns, for the SSE2 filter where it can shuffle bytes (SSSE3, or the web build's
-    // SIMD128), 64 bytes: where the four left texels lie within four neighbours and so do the four
-    // right ones, the byte shuffles that take them from there (two times sixteen bytes), then the
-    // columns' weights over their channels (two times eight 16-bit lanes); and per four columns
-    // the first of each four neighbours, or -1 where they lie further apart.
+    // SIMD128), 96 bytes: where the four left texels lie within four or eight neighbours and so do
+    // the four right ones, per side the byte shuffles that take them from the first four of those
+    // neighbours and from the next four (two times sixteen bytes each), then the columns' weights
+    // over their channels (two times eight 16-bit lanes); and per four columns three entries: the
+    // first of the left and of the right neighbours, and 4 or 8 (how many), or 0 where they lie
+    // further apart.
     AlignedVector<uint8_t> quadTab;
     std::vector<int32_t> quadBase;
     AlignedVector<uint32_t> rows[2];

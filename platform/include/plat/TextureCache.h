@@ -28,7 +28,8 @@ public:
     // Decodes picture bytes into a new texture (reference count 1), or null.
     static Texture2D* decode(const unsigned char* bytes, size_t size, const std::string& nameForLog);
 
-    // Reads the picture's file now and has the decoder thread decode it, for an addImage to come.
+    // Reads the picture's file now and has the decoder thread decode it, for an addImage to come
+    // (without a thread, it waits for decodeNextPrefetched).
     // Does nothing for a name cached, failed before, already prefetched or without a file (the
     // addImage that needs it reports it). Nothing is logged and nothing cached by it.
     void prefetch(const std::string& name);

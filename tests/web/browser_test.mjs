@@ -3,8 +3,11 @@
 // give a byte-identical save file and the same frames (exact where no JPEG is on screen, within a
 // few levels where one is), at 1:1 and in a window twice the game's size; the SIMD128 and scalar
 // modules give identical pixels; a reload keeps the progress; a blocked IndexedDB or a missing
-// resource package still leaves a running game with a note.
-// Prints the figures too: download size, time to the first frame, browser / native frame time.
+// resource package still leaves a running game with a note; pictures asked for ahead of need are
+// decoded between frames; a phone held upright is asked to turn, and its first touch asks for the
+// whole screen; the download shows its progress.
+// Prints the figures too: download size, time to the first frame, browser / native frame time,
+// the slowest frames.
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';

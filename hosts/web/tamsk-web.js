@@ -107,26 +107,42 @@
       this.effects = new Map(); // id -> {path, loop, buffer, source, startedAt, offset, paused, stopped}
       this.nextId = 1;
       this.ended = false;
+      this.ran = false; // the context has run: sound is allowed on this page
       this.started = 0; // sounds that reached the speakers: for the browser test
     }
-    // Browsers only let sound start inside a user gesture.
-    unlock() {
-      if (this.ctx || this.failed || this.ended) {
-        if (this.ctx && this.ctx.state === 'suspended' && !document.hidden) this.ctx.resume().catch(() => {});
-        return;
-      }
+    // Made while the game loads, before any tap: the first one a browser makes can take tens of
+    // milliseconds (its audio service starts), which would stall the tap that asks for sound. Most
+    // browsers keep it suspended until a tap or key lets it run (see unlock).
+    prepare() {
+      if (this.ctx || this.failed || this.ended) return;
       try {
         const Ctx = window.AudioContext || window.webkitAudioContext;
         if (!Ctx) throw new Error('no WebAudio in this browser');
         this.ctx = new Ctx();
-        this.ctx.resume().catch(() => {});
       } catch (e) {
         this.failed = true;
         console.warn('[tamsk-web] no sound: ' + e.message);
         note('No sound in this browser.');
         return;
       }
-      if (this.music && !this.music.paused) this.startMusic();
+      this.ctx.onstatechange = () => {
+        if (!this.ctx || this.ctx.state !== 'running') return;
+        this.ran = true;
+        this.startMusic();
+      };
+    }
+    // Browsers let sound start only from an input event that grants activation: a press of a
+    // mouse or key, but the release of a touch (a touch's press grants nothing).
+    unlock() {
+      this.prepare();
+      if (!this.ctx || this.ended || document.hidden || this.ctx.state === 'running' || !hasActivation()) return;
+      // (One tap sends several such events: asking again while the first is answered is harmless.)
+      this.ctx.resume().then(() => { if (this.ctx && this.ctx.state === 'running') this.ran = true; }, () => {});
+    }
+    // Sound is heard once the context has run (after a tap, or at once where the browser lets it);
+    // what the game plays before that plays nothing, rather than all at once at the first tap.
+    audible() {
+      return !!this.ctx && (this.ran || this.ctx.state === 'running');
     }
     load(path) {
       let p = this.buffers.get(path);
@@ -165,7 +181,7 @@
     }
     startMusic() {
       const m = this.music;
-      if (!m || !this.ctx || m.paused || m.source) return;
+      if (!m || !this.audible() || m.paused || m.source) return;
       this.load(m.path).then((buffer) => {
         if (this.music !== m || !buffer || m.paused || m.source) return;
         m.buffer = buffer;
@@ -200,7 +216,7 @@
     effectPlay(path, loop) {
       if (this.ended) return -1;
       const id = this.nextId++;
-      if (!this.ctx) return id; // before the first tap: a valid id that plays nothing
+      if (!this.audible()) return id; // before the first tap: a valid id that plays nothing
       const fx = { path, loop, buffer: null, source: null, startedAt: 0, offset: 0, paused: false };
       this.effects.set(id, fx);
       this.load(path).then((buffer) => {
@@ -248,6 +264,16 @@
   }
   host.audio = new WebAudio();
 
+  // Whether the input event being handled lets the page start sound, go fullscreen or add a
+  // history entry that the back button keeps (where the browser can say; elsewhere, try).
+  function hasActivation() {
+    const ua = navigator.userActivation;
+    return !ua || ua.isActive;
+  }
+  // The events that may grant it: a mouse or key press, a touch's release.
+  const GESTURES = ['pointerdown', 'pointerup', 'touchend', 'keydown', 'click'];
+  for (const type of GESTURES) window.addEventListener(type, () => host.audio.unlock(), true);
+
   // ---- the canvas: the game's shape, as large as the window allows ----
 
   function layout() {
@@ -273,9 +299,10 @@
     if (coarse && window.innerHeight > window.innerWidth) note(TURN);
     else unnote(TURN);
   }
+  // At the end of the first touch: its start grants the page nothing to ask with.
   let askedFullscreen = !options.fullscreen;
   function fillTheScreen(e) {
-    if (askedFullscreen || e.pointerType !== 'touch') return;
+    if (askedFullscreen || e.pointerType !== 'touch' || !hasActivation()) return;
     askedFullscreen = true; // once: a player who leaves fullscreen is not asked again
     const page = document.documentElement;
     if (document.fullscreenElement || typeof page.requestFullscreen !== 'function') return;
@@ -285,7 +312,7 @@
       return undefined;
     }).catch(() => { /* refused, or no orientation lock here: the page still fits the window */ });
   }
-  window.addEventListener('pointerdown', fillTheScreen, true);
+  window.addEventListener('pointerup', fillTheScreen, true);
 
   layout();
   checkOrientation();
@@ -418,7 +445,6 @@
     for (const pointerId of Array.from(fingers.keys())) cancelPointer(pointerId);
   }
   canvas.addEventListener('pointerdown', (e) => {
-    host.audio.unlock();
     if (e.pointerType === 'mouse' && e.button !== 0) return;
     cancelPointer(e.pointerId); // still held: its release went astray
     e.preventDefault();
@@ -449,21 +475,19 @@
     if (host.started && !host.ended) host.module._tamsk_key(code);
   }
   window.addEventListener('keydown', (e) => {
-    host.audio.unlock();
     if (e.repeat) return;
     if (e.key === 'Escape' || e.key === 'Backspace') { e.preventDefault(); key(KEY_BACK); }
     else if (e.key === 'F1' || e.key === 'ContextMenu') { e.preventDefault(); key(KEY_MENU); }
   });
   // The browser's back gesture: a guard entry in the history turns it into the game's back key. It
-  // is added at the first tap or key: browsers skip entries made without the user's touch.
+  // is added at the first tap or key that grants activation: browsers skip entries made without.
   let guarded = false;
   function guardBack() {
-    if (guarded) return;
+    if (guarded || !hasActivation()) return;
     guarded = true;
     history.pushState({ tamsk: true }, '');
   }
-  window.addEventListener('pointerdown', guardBack, true);
-  window.addEventListener('keydown', guardBack, true);
+  for (const type of GESTURES) window.addEventListener(type, guardBack, true);
   window.addEventListener('popstate', () => {
     if (host.ended) return;
     history.pushState({ tamsk: true }, '');
@@ -711,6 +735,7 @@
       return;
     }
     await ownTheRecord();
+    host.audio.prepare();
     host.simd = options.simd && hasSimd();
     const name = host.simd ? 'tamsk' : 'tamsk-scalar';
     const M = {

@@ -5,7 +5,8 @@
 // modules give identical pixels; a reload keeps the progress; a blocked IndexedDB or a missing
 // resource package still leaves a running game with a note; pictures asked for ahead of need are
 // decoded between frames; a phone held upright is asked to turn, and its first touch asks for the
-// whole screen; the download shows its progress.
+// whole screen, sound and the back button's guard at its release (where a phone grants them); the
+// download shows its progress.
 // Prints the figures too: download size, time to the first frame, browser / native frame time,
 // the slowest frames.
 import { spawn, spawnSync } from 'node:child_process';
@@ -402,21 +403,41 @@ async function main() {
       await phone(844, 390);
       const sideways = await page.waitForFunction(() => !/sideways/.test(document.getElementById('note').textContent),
         { timeout: 5000 }).then(() => true, () => false);
-      await page.evaluate(() => {
-        window.asked = [];
-        document.documentElement.requestFullscreen = () => { window.asked.push('fullscreen'); return Promise.resolve(); };
-        screen.orientation.lock = (how) => { window.asked.push(how); return Promise.resolve(); };
-        TamskHost.runTo(60);
-      });
+      // What the taps ask the browser for, and whether each was asked while the page had the
+      // activation a touch grants at its release only (asked without it, a phone's browser refuses
+      // fullscreen and sound, and its back button skips the guard entry). Set up, and waited for,
+      // without a user gesture: puppeteer's evaluate lends the page one for five seconds.
       const cdp = await page.createCDPSession();
+      const plain = (expression) => cdp.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true })
+        .then((r) => r.result.value);
+      await plain(`(async () => {
+        window.asked = [];
+        const ask = (what) => window.asked.push(what + (navigator.userActivation.isActive ? '' : ' without activation'));
+        document.documentElement.requestFullscreen = () => { ask('fullscreen'); return Promise.resolve(); };
+        screen.orientation.lock = (how) => { ask(how); return Promise.resolve(); };
+        const resume = AudioContext.prototype.resume;
+        AudioContext.prototype.resume = function () { ask('sound'); return resume.call(this); };
+        const push = history.pushState.bind(history);
+        history.pushState = (...a) => { ask('back guard'); return push(...a); };
+        // This browser lets sound run untouched; a phone's keeps it suspended until a tap.
+        if (TamskHost.audio.ctx) { await TamskHost.audio.ctx.suspend(); TamskHost.audio.ran = false; }
+        TamskHost.runTo(60);
+      })()`);
+      for (let waited = 0; waited < 80 && await plain('navigator.userActivation.isActive'); ++waited)
+        await new Promise((r) => setTimeout(r, 100));
       for (let i = 0; i < 2; ++i) {
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 420, y: 200, id: 1 }] });
         await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
       }
-      const asked = await page.evaluate(() => window.asked.join(', '));
+      const asked = await page.evaluate(() => window.asked);
+      const sounding = await page.waitForFunction(() => TamskHost.audio.ctx.state === 'running', { timeout: 5000 })
+        .then(() => true, () => false);
+      const once = (what) => asked.filter((a) => a === what).length === 1;
       check(/Turn your device sideways/.test(upright), 'a phone held upright is asked to turn sideways', upright);
       check(sideways, 'held sideways, the note goes');
-      check(asked === 'fullscreen, landscape', 'the first touch asks for the whole screen held sideways, once', asked);
+      check(once('fullscreen') && once('landscape'), 'the first touch asks for the whole screen held sideways, once', asked.join(', '));
+      check(sounding && asked.includes('sound') && once('back guard') && !asked.some((a) => /without/.test(a)),
+        'the first touch starts sound and guards the back button, each asked at its release', asked.join(', '));
       await context.close();
     }
 

@@ -735,7 +735,6 @@
       return;
     }
     await ownTheRecord();
-    host.audio.prepare();
     host.simd = options.simd && hasSimd();
     const name = host.simd ? 'tamsk' : 'tamsk-scalar';
     const M = {
@@ -754,7 +753,9 @@
     let pack = null;
     showLoading(0);
     try {
-      pack = await fetchCounting('res.data', showLoading);
+      const download = fetchCounting('res.data', showLoading);
+      host.audio.prepare(); // while the bytes come
+      pack = await download;
     } catch (e) {
       console.error('[tamsk-web] cannot load the game data (res.data): ' + e.message);
       note('The game data could not be loaded; pictures are missing.');

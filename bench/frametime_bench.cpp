@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes/States/C_GameStateMgr.h"
+#include "plat/SoftwareRenderer.h"
 #include "plat/Texture2D.h"
 #include "tests/scenario/CampaignPlayer.h"
 #include "tests/scenario/ReplayRoute.h"
@@ -29,6 +30,13 @@ const char* stateName(int id) {
 double mib(int64_t bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
+
+// Frames that repeat the one before keep its picture, as in the game, for one run (the other
+// benchmarks draw every frame they time).
+struct SkipRepeats {
+    explicit SkipRepeats(bool on) { plat::SoftwareRenderer::setSkipRepeats(on); }
+    ~SkipRepeats() { plat::SoftwareRenderer::setSkipRepeats(false); }
+};
 
 struct Series {
     double worst = 0, p99 = 0, median = 0;
@@ -64,11 +72,18 @@ Series printSeries(const char* what, const std::vector<float>& ms, const GameRun
 
 // Prints the run's frame times, in wall time (what a player sees, waits included) and in the
 // frame thread's processor time (what the frames cost, whatever else loads the machine).
-void report(benchmark::State& state, const char* route, const GameRun& run) {
+void report(benchmark::State& state, const char* route, const GameRun& run, long long repeatedBefore) {
     std::printf("%s: %zu frames, hash %s\n", route, run.host->frameMs().size(),
                 headless::hashText(run.hash()).c_str());
     const Series wall = printSeries("wall", run.host->frameMs(), run);
     const Series cpu = printSeries("cpu ", run.host->frameCpuMs(), run);
+    double cpuTotal = 0;
+    for (float ms : run.host->frameCpuMs())
+        cpuTotal += ms;
+    const long long repeated = plat::SoftwareRenderer::repeatedFrames() - repeatedBefore;
+    std::printf("  cpu in all: %.0f ms; %lld frames kept the picture of the frame before\n", cpuTotal, repeated);
+    state.counters["cpu_total_ms"] = cpuTotal;
+    state.counters["repeated_frames"] = double(repeated);
     std::printf("  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n",
                 mib(plat::Texture2D::peakPixelBytes()), mib(plat::Texture2D::pixelBytes()));
     state.counters["frames"] = double(run.host->frameMs().size());
@@ -82,6 +97,7 @@ void report(benchmark::State& state, const char* route, const GameRun& run) {
 // From tamsk_init to the end of the first frame that paints (the second: the first only enters
 // the logo), in a fresh run each time; min and median.
 void BM_TimeToFirstFrame(benchmark::State& state) {
+    const SkipRepeats game(true);
     std::vector<double> t;
     for (auto _ : state) {
         GameRun run;
@@ -101,8 +117,10 @@ void BM_TimeToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_TimeToFirstFrame)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayRouteFrames(benchmark::State& state) {
+    const SkipRepeats game(state.range(1) != 0);
     for (auto _ : state) {
         plat::Texture2D::resetPeakPixelBytes();
+        const long long repeated = plat::SoftwareRenderer::repeatedFrames();
         GameRun run;
         run.host->setPaced(state.range(0) != 0);
         if (!run.start()) {
@@ -111,16 +129,26 @@ void BM_ReplayRouteFrames(benchmark::State& state) {
         }
         std::vector<int> seen;
         tamsk_test::replay_route::playThrough(run, &seen);
-        report(state, state.range(0) ? "replay route, paced" : "replay route, flat out", run);
+        const std::string name = std::string("replay route, ") + (state.range(0) ? "paced" : "flat out") +
+                                 (state.range(1) ? "" : ", every frame drawn");
+        report(state, name.c_str(), run, repeated);
     }
 }
-BENCHMARK(BM_ReplayRouteFrames)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+// The last: what keeping repeated frames saves, flat out.
+BENCHMARK(BM_ReplayRouteFrames)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 void BM_CampaignFrames(benchmark::State& state) {
     using namespace Tamsk;
     const int levels = int(state.range(0));
+    const SkipRepeats game(true);
     for (auto _ : state) {
         plat::Texture2D::resetPeakPixelBytes();
+        const long long repeated = plat::SoftwareRenderer::repeatedFrames();
         tamsk_test::campaign::CampaignPlayer p;
         p.start(true);
         if (!p.run) {
@@ -154,7 +182,7 @@ void BM_CampaignFrames(benchmark::State& state) {
         p.run->step(20);
         const std::string name =
             "campaign, " + std::to_string(levels) + " levels, " + (state.range(1) ? "paced" : "flat out");
-        report(state, name.c_str(), *p.run);
+        report(state, name.c_str(), *p.run, repeated);
     }
 }
 // Paced: the figure a player sees. Flat out: frames back to back, a quick look at the whole game's

@@ -59,6 +59,13 @@ constexpr int kWideRuns = 8;
 // Off, every span is drawn whole (see setShortcuts).
 bool g_shortcuts = true;
 
+// Off, a frame repeating the one before is drawn again (see setSkipRepeats).
+bool g_skipRepeats = true;
+// Counts changes to how drawing is done: a picture drawn another way is not taken as this frame's
+// (checks compare the ways, drawing one frame again in between).
+unsigned g_drawingWay = 0;
+long long g_repeatedFrames = 0;
+
 // A stretch [begin, end) of columns.
 struct Interval {
     int begin, end;
@@ -241,6 +248,49 @@ struct SoftwareRenderer::Queue {
     } flatsFor, opaqueFor;
     AxisScratch scratch;
 
+    // The draws of the last frame drawn whole (from a clear of the framebuffer), with their
+    // pictures' serials, while the framebuffer holds just what they drew; and the counts of
+    // pixels that drawing took, which a frame found equal to it reports as its own.
+    struct Shown {
+        Draw draw;
+        uint64_t serial;
+    };
+    std::vector<Shown> shown;
+    bool showing = false;
+    unsigned way = 0;
+    long long shownTouched = 0, shownShaded = 0;
+
+    static uint64_t serialOf(const Draw& d) { return d.texture ? d.texture->serial() : 0; }
+    static bool sameBits(const void* a, const void* b, size_t n) { return std::memcmp(a, b, n) == 0; }
+    // Everything that decides a draw's pixels (what the passes work out from it, not).
+    static bool same(const Draw& a, const Draw& b) {
+        return a.kind == b.kind && a.axis == b.axis && a.opaque == b.opaque && a.upright == b.upright &&
+               a.tex.w == b.tex.w && a.tex.h == b.tex.h && a.tint.mode == b.tint.mode &&
+               sameBits(a.tint.t, b.tint.t, sizeof a.tint.t) && a.corners == b.corners &&
+               sameBits(a.xs, b.xs, sizeof a.xs) && sameBits(a.ys, b.ys, sizeof a.ys) && samePlane(a.S, b.S) &&
+               samePlane(a.T, b.T) && samePlane(a.C[0], b.C[0]) && samePlane(a.C[1], b.C[1]) &&
+               samePlane(a.C[2], b.C[2]) && samePlane(a.C[3], b.C[3]) && a.ds == b.ds && a.dt == b.dt &&
+               sameBits(&a.perStep, &b.perStep, sizeof a.perStep) && a.clearValue == b.clearValue;
+    }
+    static bool samePlane(const Plane& a, const Plane& b) {
+        return sameBits(&a.a, &b.a, sizeof a.a) && sameBits(&a.b, &b.b, sizeof a.b) && sameBits(&a.c, &b.c, sizeof a.c);
+    }
+    // Whether the queued draws, which begin with a clear, are those of the picture shown.
+    bool repeatsShown() const {
+        if (!showing || way != g_drawingWay || shown.size() != draws.size()) return false;
+        for (size_t i = 0; i < draws.size(); ++i)
+            if (shown[i].serial != serialOf(draws[i]) || !same(shown[i].draw, draws[i])) return false;
+        return true;
+    }
+    void keepShown(long long touched, long long shaded) {
+        shown.clear();
+        for (const Draw& d : draws) shown.push_back(Shown{d, serialOf(d)});
+        showing = true;
+        way = g_drawingWay;
+        shownTouched = touched;
+        shownShaded = shaded;
+    }
+
     bool reads(const Texture2D* t) const {
         for (const Draw& d : draws)
             if (d.texture == t) return true;
@@ -256,9 +306,20 @@ SoftwareRenderer::~SoftwareRenderer() {
 
 void SoftwareRenderer::setShortcuts(bool on) {
     g_shortcuts = on;
+    ++g_drawingWay;
+}
+
+void SoftwareRenderer::setSkipRepeats(bool on) {
+    g_skipRepeats = on;
+    ++g_drawingWay;
+}
+
+long long SoftwareRenderer::repeatedFrames() {
+    return g_repeatedFrames;
 }
 
 int SoftwareRenderer::setSimdLimit(int level) {
+    ++g_drawingWay;
     return raster::setSimdLimit(level);
 }
 
@@ -280,7 +341,10 @@ void SoftwareRenderer::beginFrame(int width, int height) {
     Renderer::beginFrame(width < 0 ? 0 : width, height < 0 ? 0 : height);
     const size_t n = static_cast<size_t>(this->width()) * static_cast<size_t>(this->height());
     dropQueue();
-    if (fb_.size() != n) fb_.assign(n, 0);
+    if (fb_.size() != n) {
+        fb_.assign(n, 0);
+        queue_->showing = false;
+    }
     clear();
     quadsDrawn_ = 0;
     pixelsTouched_ = 0;
@@ -422,6 +486,18 @@ void SoftwareRenderer::flush() {
         dropQueue();
         return;
     }
+    // Queued from a clear, the draws make the whole picture: if they are the ones that made the
+    // picture the framebuffer holds, it stands (a menu at rest costs a comparison).
+    const bool whole = Q.draws.front().kind == Queue::Kind::Clear && g_skipRepeats;
+    if (whole && Q.repeatsShown()) {
+        pixelsTouched_ += Q.shownTouched;
+        pixelsShaded_ += Q.shownShaded;
+        ++g_repeatedFrames;
+        dropQueue();
+        return;
+    }
+    Q.showing = false;
+    const long long touchedBefore = pixelsTouched_, shadedBefore = pixelsShaded_;
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
     for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].n = 0;
     Q.parts.clear();
@@ -813,6 +889,7 @@ void SoftwareRenderer::flush() {
         for (part = Q.parts.data() + d.first; part != end; ++part)
             if (!part->run) pixelsShaded_ += part->b - part->a;
     }
+    if (whole) Q.keepShown(pixelsTouched_ - touchedBefore, pixelsShaded_ - shadedBefore);
     dropQueue();
 }
 
@@ -848,6 +925,7 @@ void SoftwareRenderer::blendPixelStraight(int x, int yUp, uint32_t rgba) {
     uint32_t& d = fb_[static_cast<size_t>(height() - 1 - yUp) * width() + x];
     d = overStraight(rgba, d);
     ++pixelsTouched_;
+    queue_->showing = false;
 }
 
 // A point names the pixel whose top left corner it is, in the host's top-down picture: at the

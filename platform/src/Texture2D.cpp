@@ -26,6 +26,11 @@ void Texture2D::countPixelBytes(int64_t delta) {
     }
 }
 
+uint64_t Texture2D::nextSerial() {
+    static std::atomic<uint64_t> next{1}; // textures are also made on the decoder thread
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Texture2D::~Texture2D() {
     SoftwareRenderer::textureChanging(this);
     countPixelBytes(-static_cast<int64_t>(pixels_.size()));
@@ -38,6 +43,7 @@ bool Texture2D::initWithPixels(int width, int height, std::vector<uint8_t> pixel
     }
     SoftwareRenderer::textureChanging(this);
     countPixelBytes(static_cast<int64_t>(pixels.size()) - static_cast<int64_t>(pixels_.size()));
+    serial_ = nextSerial();
     width_ = width;
     height_ = height;
     pixels_ = std::move(pixels);

@@ -296,3 +296,72 @@ TEST(QueuedDrawing, ATextureThatChangesOrGoesIsDrawnAsItWasQueued) {
     EXPECT_EQ(r.pixel(6, 2).b, 0);
     EXPECT_EQ(r.pixel(1, 2).g, 255);
 }
+
+// A frame queueing the draws of the frame before keeps that frame's picture undrawn, and only then:
+// whatever else would change a pixel has the frame drawn again.
+TEST(QueuedDrawing, AFrameRepeatingTheOneBeforeKeepsItsPictureOnlyWhileItIsThatPicture) {
+    enum Change { None, Tint, HalfPixel, TexturePixels, LineBefore, Size, DrawAfterARead, ShortcutsOff };
+    struct Case {
+        Change change;
+        bool kept;
+    };
+    const Case cases[] = {{None, true},       {Tint, false}, {HalfPixel, false},     {TexturePixels, false},
+                          {LineBefore, false}, {Size, false}, {DrawAfterARead, true}, {ShortcutsOff, false}};
+    for (const Case& c : cases) {
+        SimdGuard guard;
+        const auto tex = textures();
+        // Frame one, or frame two (second) with this case's change.
+        auto frame = [&](SoftwareRenderer& r, bool second) {
+            const Change ch = second ? c.change : None;
+            r.beginFrame(ch == Size ? kW - 8 : kW, kH);
+            Rng rng{7};
+            for (int i = 0; i < 12; ++i) {
+                const plat::Texture2D& t = *tex[size_t(rng.in(0, int(tex.size()) - 1))];
+                Quad q = randomQuad(rng, t);
+                if (i == 5 && ch == HalfPixel)
+                    for (plat::QuadVertex* v : {&q.tl, &q.tr, &q.bl, &q.br}) v->x += 0.5f;
+                r.drawQuads(&t, &q, 1);
+            }
+            {
+                // An upright sprite, darkened in the Tint case (its alpha kept).
+                const uint8_t g = ch == Tint ? 200 : 255;
+                const Color4B c{255, g, 255, 255};
+                Quad q;
+                q.tl = {20, 60, 0, c, 0, 0};
+                q.tr = {60, 60, 0, c, 1, 0};
+                q.bl = {20, 20, 0, c, 0, 1};
+                q.br = {60, 20, 0, c, 1, 1};
+                r.drawQuads(tex[3].get(), &q, 1);
+            }
+            if (ch == DrawAfterARead) {
+                r.pixel(0, 0);
+                Quad q = randomQuad(rng, *tex[1]);
+                r.drawQuads(tex[1].get(), &q, 1);
+            }
+            r.endFrame();
+            if (!second && c.change == LineBefore) {
+                r.setDrawColor(plat::Color4F{1, 1, 0, 1});
+                r.drawLine(plat::Vec2{0, 0}, plat::Vec2{kW, kH});
+            }
+            if (!second && c.change == TexturePixels) {
+                std::vector<uint8_t> px(tex[0]->pixels());
+                for (size_t k = 0; k < px.size(); k += 4) px[k] = uint8_t(255 - px[k]);
+                tex[0]->initWithPixels(tex[0]->getPixelsWide(), tex[0]->getPixelsHigh(), std::move(px));
+            }
+            if (!second && c.change == ShortcutsOff) SoftwareRenderer::setShortcuts(false);
+        };
+        SoftwareRenderer r, fresh;
+        frame(r, false);
+        const long long before = SoftwareRenderer::repeatedFrames();
+        frame(r, true);
+        const long long kept = SoftwareRenderer::repeatedFrames() - before;
+        frame(fresh, true);
+        ASSERT_EQ(r.pixelBytes(), fresh.pixelBytes());
+        const std::vector<uint8_t> got(r.pixels(), r.pixels() + r.pixelBytes()),
+            want(fresh.pixels(), fresh.pixels() + fresh.pixelBytes());
+        EXPECT_EQ(firstDifference(got, want), size_t(-1)) << "case " << c.change;
+        EXPECT_EQ(r.pixelsTouched(), fresh.pixelsTouched()) << "case " << c.change;
+        EXPECT_EQ(r.pixelsShaded(), fresh.pixelsShaded()) << "case " << c.change;
+        EXPECT_EQ(kept, c.kept ? 1 : 0) << "case " << c.change;
+    }
+}

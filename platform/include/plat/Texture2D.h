@@ -38,6 +38,9 @@ public:
     static void resetPeakPixelBytes();
     static void countPixelBytes(int64_t delta);
 
+    // Names these pixels: no other texture, nor this one after initWithPixels, has the same (so a
+    // renderer can tell a picture it drew from whatever later took its place in memory).
+    uint64_t serial() const { return serial_; }
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     const uint8_t* data() const { return pixels_.data(); }
@@ -84,7 +87,9 @@ public:
 
 private:
     void findRuns() const;
+    static uint64_t nextSerial();
 
+    uint64_t serial_ = nextSerial();
     int width_ = 0;
     int height_ = 0;
     std::vector<uint8_t> pixels_;

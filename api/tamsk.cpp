@@ -338,6 +338,13 @@ const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* strid
     return pixels;
 }
 
+uint32_t tamsk_framebuffer_serial(void) {
+    const plat::Renderer* r = g_lib.initialised ? plat::Renderer::current() : nullptr;
+    // Wraps past 2^32 - 1 to 1: 0 stays "no picture".
+    const uint64_t serial = r ? r->framebufferSerial() : 0;
+    return serial == 0 ? 0u : static_cast<uint32_t>((serial - 1) % 0xFFFFFFFFu) + 1u;
+}
+
 int32_t tamsk_quit_requested(void) {
     return g_lib.initialised && (g_lib.failed || plat::Director::instance().hasEnded()) ? 1 : 0;
 }

@@ -131,6 +131,11 @@ void tamsk_foreground(void);
  * null). Null while no renderer keeps pixels. Valid until the next tamsk_frame. */
 const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* stride);
 
+/* Changes whenever the framebuffer's picture may have changed (0 while there is none); a frame
+ * that repeats the one before leaves it as it was. A host that copied the picture of one value
+ * to the screen need not copy it again while the value stays. */
+uint32_t tamsk_framebuffer_serial(void);
+
 /* 1 once the game has ended (the host's exit callback, or the game's own end), else 0. */
 int32_t tamsk_quit_requested(void);
 

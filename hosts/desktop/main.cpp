@@ -585,6 +585,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
+    uint32_t uploaded = 0; // the framebuffer serial whose picture the texture holds (0: none)
     if (settings.fullscreen)
         SDL_SetWindowFullscreen(host.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 
@@ -1014,6 +1015,10 @@ int main(int argc, char** argv) {
                     break;
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                uploaded = 0; // textures may have lost their pixels
+                break;
             }
         }
         if (!running)
@@ -1056,8 +1061,12 @@ int main(int argc, char** argv) {
 
         int32_t fw = 0, fh = 0, stride = 0;
         const uint8_t* pixels = tamsk_framebuffer(&fw, &fh, &stride);
-        if (pixels && fw == gameW && fh == gameH)
+        // A screen at rest repeats its picture: the texture already holds it.
+        const uint32_t serial = tamsk_framebuffer_serial();
+        if (pixels && fw == gameW && fh == gameH && (serial != uploaded || serial == 0)) {
             SDL_UpdateTexture(screen, nullptr, pixels, stride);
+            uploaded = serial;
+        }
         // Only the bars need painting: the picture covers the rest.
         SDL_SetRenderDrawBlendMode(sdlRenderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(sdlRenderer, 0, 0, 0, 255);

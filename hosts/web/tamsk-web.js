@@ -57,6 +57,8 @@
     frames: 0,
     frameMs: [],     // how long each frame took (manual clock only: the browser test's figures)
     firstFrameMs: null,
+    presents: 0,     // pictures asked to be shown,
+    copied: 0,       // and of them copied to the canvas (a repeated picture is not)
     saves: 0,        // record writes seen
     syncedSaves: 0,  // of them, written through to IndexedDB
     storage: 'pending',
@@ -322,8 +324,15 @@
   });
   const ctx2d = canvas.getContext('2d', { alpha: false });
 
+  // The framebuffer serial whose picture the canvas shows: a screen at rest repeats its picture,
+  // and copying it again is a whole frame's worth of bytes for nothing.
+  let shown = 0;
+  canvas.addEventListener('contextrestored', () => { shown = 0; }); // a dropped canvas comes back blank
   function present() {
     const M = host.module;
+    ++host.presents;
+    const serial = M._tamsk_framebuffer_serial();
+    if (serial !== 0 && serial === shown) return;
     const p = M._malloc(12);
     const fb = M._tamsk_framebuffer(p, p + 4, p + 8);
     const w = M.HEAP32[p >> 2], h = M.HEAP32[(p + 4) >> 2], stride = M.HEAP32[(p + 8) >> 2];
@@ -337,6 +346,8 @@
       for (let y = 0; y < h; ++y) pixels.set(M.HEAPU8.subarray(fb + y * stride, fb + y * stride + w * 4), y * w * 4);
     }
     ctx2d.putImageData(new ImageData(pixels, w, h), 0, 0);
+    shown = serial;
+    ++host.copied;
     if (host.firstFrameMs === null) host.firstFrameMs = performance.now();
   }
 

@@ -344,6 +344,7 @@ void SoftwareRenderer::beginFrame(int width, int height) {
     if (fb_.size() != n) {
         fb_.assign(n, 0);
         queue_->showing = false;
+        ++picture_;
     }
     clear();
     quadsDrawn_ = 0;
@@ -369,6 +370,11 @@ void SoftwareRenderer::clear() {
 const uint8_t* SoftwareRenderer::pixels() const {
     settle();
     return reinterpret_cast<const uint8_t*>(fb_.data());
+}
+
+uint64_t SoftwareRenderer::framebufferSerial() const {
+    settle();
+    return fb_.empty() ? 0 : picture_;
 }
 
 long long SoftwareRenderer::pixelsTouched() const {
@@ -497,6 +503,7 @@ void SoftwareRenderer::flush() {
         return;
     }
     Q.showing = false;
+    ++picture_;
     const long long touchedBefore = pixelsTouched_, shadedBefore = pixelsShaded_;
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
     for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].n = 0;
@@ -926,6 +933,7 @@ void SoftwareRenderer::blendPixelStraight(int x, int yUp, uint32_t rgba) {
     d = overStraight(rgba, d);
     ++pixelsTouched_;
     queue_->showing = false;
+    ++picture_;
 }
 
 // A point names the pixel whose top left corner it is, in the host's top-down picture: at the

@@ -137,6 +137,7 @@ static void beforeInit(void) {
     tamsk_background();
     tamsk_foreground();
     CHECK(tamsk_framebuffer(NULL, NULL, NULL) == NULL);
+    CHECK(tamsk_framebuffer_serial() == 0);
     CHECK(tamsk_quit_requested() == 0);
     CHECK(tamsk_idle() == 0);
     tamsk_shutdown();

@@ -74,6 +74,7 @@ TEST(CAbi, EveryCallIsHarmlessOutsideARun) {
     tamsk_background();
     tamsk_foreground();
     EXPECT_EQ(tamsk_framebuffer(nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(tamsk_framebuffer_serial(), 0u);
     EXPECT_EQ(tamsk_quit_requested(), 0);
     EXPECT_EQ(tamsk_idle(), 0);
     tamsk_shutdown();
@@ -185,3 +186,33 @@ TEST(CAbi, BackgroundStopsFramesAndInputUntilForeground) {
 }
 
 } // namespace
+
+// Hosts copy the picture to the screen only when the serial moves: over the logo, the opening
+// pictures and the menu at rest, a frame whose serial stayed left every pixel as it was.
+TEST(CAbi, TheFramebufferSerialStaysOnlyWhileThePictureDoes) {
+    TestHost host;
+    host.setAllMethods();
+    ASSERT_EQ(host.start(), TAMSK_OK);
+    std::vector<uint8_t> before;
+    uint32_t serialBefore = 0;
+    int stayed = 0, moved = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        host.step(1);
+        int32_t w = 0, h = 0, stride = 0;
+        const uint8_t* px = tamsk_framebuffer(&w, &h, &stride);
+        ASSERT_NE(px, nullptr);
+        const uint32_t serial = tamsk_framebuffer_serial();
+        EXPECT_NE(serial, 0u);
+        std::vector<uint8_t> now(px, px + size_t(stride) * h);
+        if (serial == serialBefore) {
+            ++stayed;
+            ASSERT_EQ(now, before) << "frame " << frame << ": the serial stayed, the picture did not";
+        } else if (now != before) {
+            ++moved;
+        }
+        before = std::move(now);
+        serialBefore = serial;
+    }
+    EXPECT_GT(stayed, 20) << "screens at rest keep their picture";
+    EXPECT_GT(moved, 20);
+}

@@ -265,6 +265,11 @@ async function main() {
       r.decodedAhead = await page.evaluate(() => TamskHost.decodedAhead);
       r.heapMiB = await page.evaluate(() => TamskHost.module.HEAPU8.length / 1048576);
       check(r.decodedAhead >= 20, `${label}: pictures asked for ahead of need were decoded between frames`, `${r.decodedAhead}`);
+      // A screen at rest repeats its picture, which the canvas already shows (the checkpoints above
+      // hold the canvas to the framebuffer).
+      const shown = await page.evaluate(() => [TamskHost.copied, TamskHost.presents]);
+      check(shown[0] > 0 && shown[0] < shown[1], `${label}: a repeated picture is not copied to the canvas again`,
+        `${shown[0]} of ${shown[1]} pictures copied`);
       for (const [frame, f] of Object.entries(r.frames)) frameVerdict(label, f, frame);
       const synced = await page.evaluate(() => TamskHost.whenSynced());
       const save = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });

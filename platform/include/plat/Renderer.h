@@ -37,6 +37,9 @@ public:
     // bytes apart. Null when this back end keeps no pixels (the null back end).
     virtual const uint8_t* framebufferPixels() const { return nullptr; }
     virtual int framebufferStride() const { return width_ * 4; }
+    // Changes whenever the framebuffer's picture may have (0 while there is none): a host that
+    // showed the picture of one value need not copy it again while the value stays.
+    virtual uint64_t framebufferSerial() const { return 0; }
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -35,6 +35,7 @@ public:
     size_t pixelBytes() const { return fb_.size() * 4; }
     int stride() const { return width() * 4; }
     const uint8_t* framebufferPixels() const override { return fb_.empty() ? nullptr : pixels(); }
+    uint64_t framebufferSerial() const override;
     int framebufferStride() const override { return stride(); }
     // The pixel at column x, row y counted from the top; opaque black outside.
     Color4B pixel(int x, int yFromTop) const;
@@ -93,6 +94,7 @@ private:
     int quadsDrawn_ = 0;
     long long pixelsTouched_ = 0;
     long long pixelsShaded_ = 0;
+    uint64_t picture_ = 1; // counts the changes to the framebuffer's pixels
 };
 
 } // namespace plat

@@ -105,6 +105,9 @@
       this.ctx = null;
       this.failed = false;
       this.buffers = new Map(); // path -> Promise of an AudioBuffer (null when it cannot be had)
+      this.bytes = new Map();   // path -> Promise of a sound's file bytes fetched ahead, until decoded
+      this.ahead = null;        // Promise of fetchAhead's work: how many sounds it fetched
+      this.fetchedAtPlay = 0;   // sounds whose bytes were fetched only when played: for the browser test
       this.music = null;        // {path, loop, buffer, source, startedAt, offset, paused}
       this.effects = new Map(); // id -> {path, loop, buffer, source, startedAt, offset, paused, stopped}
       this.nextId = 1;
@@ -146,11 +149,47 @@
     audible() {
       return !!this.ctx && (this.ran || this.ctx.state === 'running');
     }
+    // The sounds are small files: fetched at their first play, each would come a round trip late
+    // on a real connection (the first shot heard after it hit). Once the game runs, their bytes are
+    // fetched ahead, effects before music, two at a time; decoding stays at the first play, a few
+    // milliseconds (decoded, all of them would take tens of megabytes).
+    fetchAhead() {
+      if (this.ahead) return this.ahead;
+      if (this.failed || this.ended) return (this.ahead = Promise.resolve(0));
+      const isMusic = (p) => (/\/bg_[^/]*$/.test(p) ? 1 : 0);
+      this.ahead = fetch('music/sounds.json')
+        .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.json(); })
+        .then(async (names) => {
+          const paths = (Array.isArray(names) ? names : []).filter((n) => typeof n === 'string' && /^[\w.-]+$/.test(n))
+            .map((n) => 'music/' + n).sort((a, b) => isMusic(a) - isMusic(b));
+          let next = 0, fetched = 0;
+          const worker = async () => {
+            while (next < paths.length && !this.ended) {
+              const path = paths[next++];
+              if (this.buffers.has(path) || this.bytes.has(path)) continue;
+              const got = this.fetchBytes(path, { priority: 'low' }).catch(() => null);
+              this.bytes.set(path, got);
+              if (await got) ++fetched;
+            }
+          };
+          await Promise.all([worker(), worker()]);
+          return fetched;
+        })
+        .catch((e) => { console.warn('[tamsk-web] sounds are fetched when first played: ' + (e && e.message || e)); return 0; });
+      return this.ahead;
+    }
+    fetchBytes(path, init) {
+      return fetch(path, init).then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); });
+    }
     load(path) {
       let p = this.buffers.get(path);
       if (!p) {
-        p = fetch(path)
-          .then((r) => { if (!r.ok) throw new Error('HTTP ' + r.status); return r.arrayBuffer(); })
+        // The bytes fetched ahead are decoded once (decoding takes them over); a fetch ahead that
+        // failed is tried again here.
+        const ahead = this.bytes.get(path);
+        this.bytes.delete(path);
+        const atPlay = () => { ++this.fetchedAtPlay; return this.fetchBytes(path); };
+        p = (ahead ? ahead.then((b) => b || atPlay()) : atPlay())
           .then((bytes) => new Promise((resolve, reject) => this.ctx.decodeAudioData(bytes, resolve, reject)))
           .catch((e) => { console.warn('[tamsk-web] cannot play ' + path + ': ' + (e && e.message || e)); return null; });
         this.buffers.set(path, p);
@@ -652,6 +691,7 @@
       return;
     }
     host.started = true;
+    host.audio.fetchAhead();
     if (document.hidden) host.setHidden(true);
     if (!options.manualClock) requestAnimationFrame(tick);
   }

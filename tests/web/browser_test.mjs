@@ -6,7 +6,7 @@
 // resource package still leaves a running game with a note; pictures asked for ahead of need are
 // decoded between frames; a phone held upright is asked to turn, and its first touch asks for the
 // whole screen, sound and the back button's guard at its release (where a phone grants them); the
-// download shows its progress.
+// download shows its progress; sounds are fetched ahead of their first play.
 // Prints the figures too: download size, time to the first frame, browser / native frame time,
 // the slowest frames.
 import { spawn, spawnSync } from 'node:child_process';
@@ -303,6 +303,29 @@ async function main() {
             return [TamskHost.audio.effects.has(a), TamskHost.audio.effects.has(b)]; }, ...ids);
           check(bothOn && !left[0] && left[1], 'an effect stops by its id, the other plays on');
           await page.evaluate(() => TamskHost.audio.effectStopAll());
+          // Every sound's bytes were fetched ahead once the game ran: an effect not played yet starts
+          // from them, with no request at its first play.
+          const files = fs.readdirSync(path.join(opt.site, 'music')).filter((f) => /\.(mp3|ogg|wav)$/.test(f)).sort();
+          const listed = JSON.parse(fs.readFileSync(path.join(opt.site, 'music', 'sounds.json'), 'utf8'));
+          check(JSON.stringify(listed) === JSON.stringify(files), 'music/sounds.json lists every sound of the page',
+            `${listed.length} of ${files.length}`);
+          const ahead = await page.evaluate(async () => {
+            const a = TamskHost.audio;
+            const fetched = a.ahead ? await a.ahead : -1;
+            const path = [...a.bytes.keys()].find((p) => /\/ef_/.test(p));
+            const before = a.fetchedAtPlay;
+            const id = a.effectPlay(path, false);
+            const t0 = performance.now();
+            while (a.effects.has(id) && !a.effects.get(id).source && performance.now() - t0 < 5000)
+              await new Promise((r) => setTimeout(r, 5));
+            const fx = a.effects.get(id);
+            return { fetched, path, started: !!(fx && fx.source), atPlay: a.fetchedAtPlay - before, before };
+          });
+          check(ahead.fetched > 0 && ahead.path && ahead.started && ahead.atPlay === 0,
+            'sounds are fetched ahead: an effect\'s first play needs no request',
+            `${ahead.fetched} fetched ahead; ${ahead.path} started ${ahead.started}, ${ahead.atPlay} fetched at its play ` +
+            `(${ahead.before} during the script)`);
+          await page.evaluate(() => TamskHost.audio.effectStopAll());
         }
         check(synced > 0, 'the record went to IndexedDB after its save', `${synced} syncs`);
         await page.reload({ waitUntil: 'load' });
@@ -521,7 +544,7 @@ async function main() {
     const page = ['index.html', 'tamsk-web.js', 'tamsk.js', 'tamsk.wasm', 'res-data.js', 'res.data'].reduce((s, f) => s + size(f), 0);
     const music = fs.readdirSync(path.join(opt.site, 'music')).reduce((s, f) => s + size(path.join('music', f)), 0);
     console.log(`figure: download ${(page / 1e6).toFixed(2)} MB before the first frame (tamsk.wasm ${(size('tamsk.wasm') / 1e3).toFixed(0)} kB,` +
-      ` res.data ${(size('res.data') / 1e6).toFixed(2)} MB), music ${(music / 1e6).toFixed(2)} MB fetched as played`);
+      ` res.data ${(size('res.data') / 1e6).toFixed(2)} MB), sounds ${(music / 1e6).toFixed(2)} MB fetched once the game runs`);
     {
       const context = await browser.createBrowserContext();
       const p = await context.newPage();

@@ -23,7 +23,7 @@
 #include "hosts/desktop/core/FramePacer.h"
 #include "hosts/desktop/core/Letterbox.h"
 #include "hosts/desktop/core/Settings.h"
-#include "hosts/desktop/core/TouchMapper.h"
+#include "hosts/common/TouchMapper.h"
 #include "hosts/desktop/core/XdgDirs.h"
 
 namespace {
@@ -631,8 +631,8 @@ int main(int argc, char** argv) {
         host.overlay.warnOnce("SETTINGS FILE DAMAGED: DEFAULTS USED", SDL_GetTicks());
 
     FingerIds fingers;
-    desktop::TouchMapper mapper;
-    desktop::PlayInput input;
+    hostcommon::TouchMapper mapper;
+    hostcommon::PlayInput input;
     std::set<std::string> held; // actions whose key is down
     std::set<std::string> padHeld; // directions whose d-pad button is down (let go with the pad)
     std::map<SDL_JoystickID, SDL_GameController*> pads;
@@ -672,7 +672,7 @@ int main(int argc, char** argv) {
             padHeld.clear();
         };
         auto releaseAll = [&] {
-            for (const desktop::TouchEvent& t : mapper.releaseAll())
+            for (const hostcommon::TouchEvent& t : mapper.releaseAll())
                 sendTouch(t.phase, t.id, t.x, t.y);
             for (const FingerIds::Finger& f : fingers.takeAll())
                 sendTouch(TAMSK_TOUCH_CANCELLED, f.id, f.x, f.y);
@@ -743,7 +743,7 @@ int main(int argc, char** argv) {
                 if (!inside)
                     break;
                 if (e.button.button == SDL_BUTTON_LEFT) {
-                    if (desktop::TouchMapper::clickFires(controls, gx, gy)) {
+                    if (hostcommon::TouchMapper::clickFires(controls, gx, gy)) {
                         mouseFire = true;
                     } else if (!mouseFinger) {
                         mouseFinger = true;
@@ -1042,7 +1042,7 @@ int main(int argc, char** argv) {
         if (mouseFinger)
             input.scopePressed = input.confirmPressed = input.reloadPressed = false, input.zoomSteps = 0;
         if (!backgrounded && !host.exitAsked)
-            for (const desktop::TouchEvent& t : mapper.update(controls, input, gameW, gameH))
+            for (const hostcommon::TouchEvent& t : mapper.update(controls, input, gameW, gameH))
                 sendTouch(t.phase, t.id, t.x, t.y);
 
         const int32_t frameResult = tamsk_frame();
@@ -1134,7 +1134,7 @@ int main(int argc, char** argv) {
         if (!shotTaken)
             status = 1;
     }
-    for (const desktop::TouchEvent& t : mapper.releaseAll())
+    for (const hostcommon::TouchEvent& t : mapper.releaseAll())
         sendTouch(t.phase, t.id, t.x, t.y);
     tamsk_shutdown();
 

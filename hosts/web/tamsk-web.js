@@ -1,7 +1,8 @@
 // tamsk-web.js: the web host: loads the packed resources and the game module (SIMD128 where the
 // browser has it), keeps the save folder in IndexedDB, runs 30 game frames a second off
-// requestAnimationFrame, presents each frame on the canvas, turns pointer events, keys and page
-// visibility into the game's input, and plays music and effects through WebAudio.
+// requestAnimationFrame, presents each frame on the canvas, turns pointer events, keys (the desktop
+// host's PC controls among them) and page visibility into the game's input, and plays music and
+// effects through WebAudio.
 // Switches come from the address: ?music=0&logo=0&moregames=0, ?size=WxH, ?date=YYYYMMDD (a pinned
 // "today"), ?simd=0 (the scalar module), ?fullscreen=0 (a first touch does not ask for the whole
 // screen), ?clock=manual (frames only when asked: the browser test).
@@ -65,6 +66,9 @@
     waiting: false,  // for another page of the game to close (see ownTheRecord)
     decodedAhead: 0, // pictures decoded between frames (see decodeAhead)
     loadingSeen: [], // the download's progress notes, as shown
+    screen: 0,       // the game's screen and controls after the last frame: state * 256 + flags
+    screens: new Set(), // every such value seen (the browser test's)
+    pcTouches: [],   // the last touches the keys, wheel and mouse buttons made: {frame, phase, id, x, y}
     module: null,
     simd: false,
     log(line) {
@@ -95,6 +99,10 @@
       }
     },
     audio: null,
+    pcTouch(phase, id, x, y) {
+      host.pcTouches.push({ frame: host.frames, phase, id, x, y });
+      if (host.pcTouches.length > 200) host.pcTouches.shift();
+    },
   };
   window.TamskHost = host;
 
@@ -473,9 +481,9 @@
     const M = host.module;
     if (!host.started || host.ended || !M) return;
     if (e) {
-      const r = canvas.getBoundingClientRect();
-      f.x = (e.clientX - r.left) * (canvas.width / r.width);
-      f.y = (e.clientY - r.top) * (canvas.height / r.height);
+      const g = gamePoint(e);
+      f.x = g.x;
+      f.y = g.y;
     }
     if (!touchBuf) touchBuf = M._malloc(12);
     M.HEAP32[touchBuf >> 2] = f.id;
@@ -495,7 +503,22 @@
     for (const pointerId of Array.from(fingers.keys())) cancelPointer(pointerId);
   }
   canvas.addEventListener('pointerdown', (e) => {
-    if (e.pointerType === 'mouse' && e.button !== 0) return;
+    if (e.pointerType === 'mouse') {
+      pc.pointer = gamePoint(e);
+      if (e.button === 2) { // the right button raises or lowers the scope, as on the desktop
+        e.preventDefault();
+        pc.scope = true;
+        return;
+      }
+      if (e.button !== 0) return;
+      // Scoped in, a click off the level's buttons pulls the trigger rather than touching there.
+      if (host.started && !host.ended && host.module._web_click_fires(pc.pointer.x, pc.pointer.y)) {
+        e.preventDefault();
+        canvas.focus({ preventScroll: true });
+        pc.mouseFire = pc.firePressed = true;
+        return;
+      }
+    }
     cancelPointer(e.pointerId); // still held: its release went astray
     e.preventDefault();
     canvas.focus({ preventScroll: true });
@@ -503,6 +526,7 @@
     sendTouch(TOUCH_BEGAN, fingerFor(e.pointerId), e);
   });
   canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerType === 'mouse') pc.pointer = gamePoint(e);
     if (!fingers.has(e.pointerId)) return;
     e.preventDefault();
     // A mouse moving with its button up was let go where the page could not see it.
@@ -516,7 +540,13 @@
     fingers.delete(e.pointerId);
     sendTouch(phase, f, e);
   };
+  canvas.addEventListener('pointerup', (e) => { if (e.pointerType === 'mouse' && e.button === 0) pc.mouseFire = false; });
+  window.addEventListener('pointerup', (e) => { if (e.pointerType === 'mouse' && e.button === 0) pc.mouseFire = false; });
   canvas.addEventListener('pointerup', lift(TOUCH_ENDED));
+  canvas.addEventListener('wheel', (e) => {
+    e.preventDefault(); // the page does not scroll under the game
+    if (e.deltaY) pc.zoom += e.deltaY < 0 ? 1 : -1;
+  }, { passive: false });
   canvas.addEventListener('pointercancel', lift(TOUCH_CANCELLED));
   canvas.addEventListener('lostpointercapture', (e) => cancelPointer(e.pointerId));
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
@@ -525,10 +555,77 @@
     if (host.started && !host.ended) host.module._tamsk_key(code);
   }
   window.addEventListener('keydown', (e) => {
+    if (pcKey(e, true)) return;
     if (e.repeat) return;
     if (e.key === 'Escape' || e.key === 'Backspace') { e.preventDefault(); key(KEY_BACK); }
     else if (e.key === 'F1' || e.key === 'ContextMenu') { e.preventDefault(); key(KEY_MENU); }
   });
+  window.addEventListener('keyup', (e) => { pcKey(e, false); });
+
+  // ---- a PC's keys, wheel and mouse buttons, as the desktop host has them ----
+
+  // Held keys steer and hold the trigger; presses raise or lower the scope and press the screen's
+  // default button. The module's mapper (the desktop host's) makes them the touches a phone player
+  // would make, where the game says its controls are: nothing here knows where a button lies.
+  const STEER = {
+    KeyW: [0, -1], ArrowUp: [0, -1], KeyS: [0, 1], ArrowDown: [0, 1],
+    KeyA: [-1, 0], ArrowLeft: [-1, 0], KeyD: [1, 0], ArrowRight: [1, 0],
+  };
+  const PRESS = { KeyZ: 'scope', Enter: 'confirm', NumpadEnter: 'confirm', KeyR: 'reload' };
+  const pc = {
+    keys: new Set(), // steering keys and Space held
+    scope: false, confirm: false, reload: false, zoom: 0, // since the last frame
+    firePressed: false, // a press shorter than a frame still fires once
+    mouseFire: false, // the left button held as the trigger
+    pointer: null, // the mouse in game pixels, once it has been over the game
+  };
+  function gamePoint(e) {
+    const r = canvas.getBoundingClientRect();
+    return { x: (e.clientX - r.left) * (canvas.width / r.width), y: (e.clientY - r.top) * (canvas.height / r.height) };
+  }
+  // Whether the key is one of these (then it is the game's, not the page's).
+  function pcKey(e, down) {
+    if (e.ctrlKey || e.metaKey || e.altKey || leave.classList.contains('shown')) return false;
+    const code = e.code;
+    if (STEER[code] || code === 'Space') {
+      e.preventDefault(); // arrows and Space would scroll the page
+      if (!down) pc.keys.delete(code);
+      else if (!pc.keys.has(code)) {
+        pc.keys.add(code);
+        if (code === 'Space') pc.firePressed = true;
+      }
+      return true;
+    }
+    const what = PRESS[code];
+    if (!what) return false;
+    e.preventDefault();
+    if (down && !e.repeat) pc[what] = true;
+    return true;
+  }
+  // Before each frame: what is held and what was pressed, to the mapper.
+  function pcInput() {
+    let sx = 0, sy = 0;
+    for (const code of pc.keys) {
+      const d = STEER[code];
+      if (d) { sx += d[0]; sy += d[1]; }
+    }
+    const held = (pc.keys.has('Space') || pc.mouseFire || pc.firePressed ? 1 : 0) | (pc.pointer ? 2 : 0);
+    let pressed = (pc.scope ? 1 : 0) | (pc.confirm ? 2 : 0) | (pc.reload ? 4 : 0), zoom = pc.zoom;
+    // Presses are taps of finger 0, which a pointer may be holding: not while it is.
+    for (const f of fingers.values()) if (f.id === 0) { pressed = 0; zoom = 0; }
+    const p = pc.pointer || { x: 0, y: 0 };
+    host.module._web_pc_input(Math.max(-1, Math.min(1, sx)), Math.max(-1, Math.min(1, sy)), held, pressed, zoom,
+      p.x, p.y, canvas.width, canvas.height);
+    pc.scope = pc.confirm = pc.reload = pc.firePressed = false;
+    pc.zoom = 0;
+  }
+  // The window left or the page hidden: nothing stays held.
+  function pcRelease() {
+    pc.keys.clear();
+    pc.mouseFire = pc.firePressed = pc.scope = pc.confirm = pc.reload = false;
+    pc.zoom = 0;
+    if (host.started && !host.ended) host.module._web_pc_release();
+  }
   // The browser's back gesture: a guard entry in the history turns it into the game's back key. It
   // is added at the first tap or key that grants activation: browsers skip entries made without.
   let guarded = false;
@@ -548,6 +645,7 @@
     if (!host.started || host.ended) return;
     if (hidden) {
       cancelAllPointers();
+      pcRelease();
       host.module._tamsk_background();
     } else {
       host.module._tamsk_foreground();
@@ -559,7 +657,7 @@
     if (host.started && !host.ended) host.module._Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(0, 0, gained ? 1 : 0);
   };
   document.addEventListener('visibilitychange', () => host.setHidden(document.hidden));
-  window.addEventListener('blur', () => { cancelAllPointers(); host.setFocus(false); });
+  window.addEventListener('blur', () => { cancelAllPointers(); pcRelease(); host.setFocus(false); });
   window.addEventListener('focus', () => host.setFocus(true));
   window.addEventListener('pagehide', () => syncSave());
 
@@ -596,7 +694,10 @@
     const began = options.manualClock ? performance.now() : 0;
     let rc;
     try {
+      pcInput();
       rc = host.module._tamsk_frame();
+      host.screen = host.module._web_controls();
+      host.screens.add(host.screen);
     } catch (e) {
       // A trap in the module: the page says so rather than freezing on the last picture, and
       // keeps a record the frame wrote before it.

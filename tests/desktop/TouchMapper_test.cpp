@@ -8,14 +8,14 @@
 #include "Classes/Data/G_HeroData.h"
 #include "Classes/States/G_MapAndObj.h"
 #include "Classes/States/ST_Running.h"
-#include "hosts/desktop/core/TouchMapper.h"
+#include "hosts/common/TouchMapper.h"
 #include "tests/scenario/GameRun.h"
 
 namespace {
 
-using desktop::PlayInput;
-using desktop::TouchEvent;
-using desktop::TouchMapper;
+using hostcommon::PlayInput;
+using hostcommon::TouchEvent;
+using hostcommon::TouchMapper;
 
 tamsk_controls scopedLevel() {
     tamsk_controls c{};

@@ -6,7 +6,8 @@
 // resource package still leaves a running game with a note; pictures asked for ahead of need are
 // decoded between frames; a phone held upright is asked to turn, and its first touch asks for the
 // whole screen, sound and the back button's guard at its release (where a phone grants them); the
-// download shows its progress; sounds are fetched ahead of their first play.
+// download shows its progress; sounds are fetched ahead of their first play; a PC's keys, wheel and
+// mouse buttons play it as they play the desktop host.
 // Prints the figures too: download size, time to the first frame, browser / native frame time,
 // the slowest frames.
 import { spawn, spawnSync } from 'node:child_process';
@@ -81,8 +82,10 @@ function parseScript(text) {
 
 // ---- real input through the DevTools protocol ----
 
-// Finger 0 alone is the mouse; any other finger, or several at once, is a touch screen. place
-// turns the script's game position into the page's.
+// Finger 0 alone is a pen (a pointer that is a finger everywhere: a mouse's left click in a scoped
+// level pulls the trigger, as on the desktop, and the script's taps are a phone player's); any
+// other finger, or several at once, is a touch screen. place turns the script's game position into
+// the page's.
 async function deliver(cdp, page, e, touchState, place) {
   if (e.kind === 'touch') {
     const single = e.fingers.length === 1 && e.fingers[0].id === 0 && touchState.size === 0;
@@ -90,12 +93,12 @@ async function deliver(cdp, page, e, touchState, place) {
       const { x, y } = place(e.fingers[0].x, e.fingers[0].y);
       if (e.phase === 'down') {
         touchState.mouse = true;
-        await cdp.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1 });
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', buttons: 1, clickCount: 1, pointerType: 'pen' });
       } else if (e.phase === 'move') {
-        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y, button: 'left', buttons: 1 });
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y, button: 'left', buttons: 1, pointerType: 'pen' });
       } else {
         touchState.mouse = false;
-        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1 });
+        await cdp.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', buttons: 0, clickCount: 1, pointerType: 'pen' });
       }
       return;
     }
@@ -415,6 +418,67 @@ async function main() {
       check(afterBlur === 'began 0, cancelled 0', 'a press held as the window loses focus is cancelled there', afterBlur);
       check(nextPress === 'began 0, ended 0', 'the next press and release after it are a tap', nextPress);
       check(missed === 'began 0, cancelled 0', 'a mouse moving with its button up lets go of a press', missed);
+      await context.close();
+    }
+
+    // A PC plays the page as it plays the desktop host: Enter presses each screen's default button
+    // into a level, Z raises the scope, the keys steer and Space fires, a left click on the scene
+    // fires, the wheel lowers and raises the scope, the right button lowers it.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await openGame(context, `${url}${query}&simd=1`);
+      const run = (n) => page.evaluate((f) => TamskHost.runTo(f), n);
+      const cdp = await page.createCDPSession();
+      const mouse = (type, button, buttons, extra = {}) =>
+        cdp.send('Input.dispatchMouseEvent', { type, x: 400, y: 240, button, buttons, clickCount: 1, ...extra });
+      const screen = () => page.evaluate(() => TamskHost.screen);
+      const scoped = (v) => (v & 3) === 3; // a level played (1), the scope up (2)
+      for (let f = 380; f < 760; f += 4) {
+        await run(f);
+        await page.keyboard.press('Enter');
+      }
+      await run(800);
+      const screens = await page.evaluate(() => [...TamskHost.screens].map((v) => v >> 8));
+      const inLevel = await screen();
+      check([3, 4, 5, 6].every((s) => screens.includes(s)) && inLevel >> 8 === 7,
+        'Enter alone goes from the main menu through the map, the armory and the loading into a level',
+        `screens ${[...new Set(screens)].join(' ')}, now ${inLevel >> 8}`);
+      await page.keyboard.press('KeyZ');
+      await run(805);
+      const up = await screen();
+      await page.keyboard.down('KeyD');
+      await run(830);
+      await page.keyboard.up('KeyD');
+      await page.keyboard.down('Space');
+      await run(842);
+      await page.keyboard.up('Space');
+      await run(846);
+      const keyed = await page.evaluate(() => TamskHost.pcTouches.map((t) => `${t.phase}:${t.id}`));
+      check(scoped(up) && ['0:11', '2:11', '0:12', '2:12'].every((t) => keyed.includes(t)),
+        'Z raises the scope, D holds the stick and Space the trigger (touches 11 and 12)',
+        `flags ${up & 0xff}; ${keyed.join(' ')}`);
+      await page.evaluate(() => { TamskHost.pcTouches.length = 0; });
+      await mouse('mouseMoved', 'none', 0);
+      await mouse('mousePressed', 'left', 1);
+      await run(850);
+      await mouse('mouseReleased', 'left', 0);
+      await run(852);
+      const clicked = await page.evaluate(() => TamskHost.pcTouches.map((t) => `${t.phase}:${t.id}`));
+      await mouse('mouseWheel', 'none', 0, { deltaX: 0, deltaY: 120 });
+      await run(856);
+      const wheelDown = await screen();
+      await mouse('mouseWheel', 'none', 0, { deltaX: 0, deltaY: -120 });
+      await run(860);
+      const wheelUp = await screen();
+      await mouse('mousePressed', 'right', 2);
+      await mouse('mouseReleased', 'right', 0);
+      await run(864);
+      const right = await screen();
+      check(clicked.join(' ') === '0:12 2:12', 'scoped in, a left click on the scene is the trigger, not a finger',
+        clicked.join(' '));
+      check(!scoped(wheelDown) && scoped(wheelUp) && !scoped(right),
+        'the wheel lowers and raises the scope, the right button lowers it',
+        `flags ${wheelDown & 0xff}, ${wheelUp & 0xff}, ${right & 0xff}`);
       await context.close();
     }
 

@@ -1,10 +1,10 @@
 // TouchMapper.cpp: held controls become held touches (down, moves, up as they change); presses
 // become taps (down before one frame, up before the next), like a finger's.
-#include "hosts/desktop/core/TouchMapper.h"
+#include "hosts/common/TouchMapper.h"
 
 #include <cmath>
 
-namespace desktop {
+namespace hostcommon {
 
 namespace {
 constexpr int kPlay = TAMSK_CONTROLS_LEVEL | TAMSK_CONTROLS_SCOPED;
@@ -130,4 +130,4 @@ std::vector<TouchEvent> TouchMapper::releaseAll() {
     return out;
 }
 
-} // namespace desktop
+} // namespace hostcommon

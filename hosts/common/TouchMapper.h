@@ -1,12 +1,13 @@
 // TouchMapper.h: keys, mouse buttons and gamepads turned into the touches a phone player would
 // make, at the positions the library reports for its controls (tamsk_controls_query), so the game
-// never learns it is played on a PC. Knows nothing of SDL.
+// never learns it is played on a PC. Knows nothing of SDL or of browsers: the desktop host and the
+// web page both turn their input into a PlayInput for it.
 #pragma once
 #include <vector>
 
 #include "api/tamsk.h"
 
-namespace desktop {
+namespace hostcommon {
 
 struct TouchEvent {
     int phase; // TAMSK_TOUCH_*
@@ -62,4 +63,4 @@ class TouchMapper {
     float tapX_ = 0, tapY_ = 0;
 };
 
-} // namespace desktop
+} // namespace hostcommon

@@ -602,15 +602,50 @@
     if (down && !e.repeat) pc[what] = true;
     return true;
   }
+  // Gamepads in the browser's standard layout, as the desktop host has them: A the default button
+  // and the trigger, B (or Back) the back key, Start the menu key, X, the left shoulder or the left
+  // trigger the scope, the left stick or the d-pad steer, the right trigger fires.
+  const padsWere = new Map(); // gamepad index -> its buttons down at the last frame
+  function padInput() {
+    const out = { sx: 0, sy: 0, fire: false, scope: false, confirm: false };
+    let pads = [];
+    try { pads = typeof navigator.getGamepads === 'function' ? Array.from(navigator.getGamepads() || []) : []; } catch (e) { pads = []; }
+    const seen = new Set();
+    for (const p of pads) {
+      if (!p || !p.connected || p.mapping !== 'standard') continue;
+      seen.add(p.index);
+      const now = Array.from(p.buttons, (b) => !!b && (b.pressed || b.value > 0.5));
+      const was = padsWere.get(p.index) || [];
+      padsWere.set(p.index, now);
+      const pressed = (i) => !!now[i] && !was[i];
+      if (leave.classList.contains('shown')) { // the page's question to leave: A yes, B no
+        if (pressed(0)) document.getElementById('leave-yes').click();
+        else if (pressed(1) || pressed(8)) document.getElementById('leave-no').click();
+        continue;
+      }
+      const dead = 0.25;
+      const shaped = (a) => (a > dead ? (a - dead) / (1 - dead) : a < -dead ? (a + dead) / (1 - dead) : 0);
+      out.sx += shaped(p.axes[0] || 0) + (now[15] ? 1 : 0) - (now[14] ? 1 : 0);
+      out.sy += shaped(p.axes[1] || 0) + (now[13] ? 1 : 0) - (now[12] ? 1 : 0);
+      if (now[0] || now[7]) out.fire = true;
+      if (pressed(0)) out.confirm = true;
+      if (pressed(2) || pressed(4) || pressed(6)) out.scope = true;
+      if (pressed(1) || pressed(8)) key(KEY_BACK);
+      if (pressed(9)) key(KEY_MENU);
+    }
+    for (const index of Array.from(padsWere.keys())) if (!seen.has(index)) padsWere.delete(index); // gone: let go
+    return out;
+  }
   // Before each frame: what is held and what was pressed, to the mapper.
   function pcInput() {
-    let sx = 0, sy = 0;
+    const pad = padInput();
+    let sx = pad.sx, sy = pad.sy;
     for (const code of pc.keys) {
       const d = STEER[code];
       if (d) { sx += d[0]; sy += d[1]; }
     }
-    const held = (pc.keys.has('Space') || pc.mouseFire || pc.firePressed ? 1 : 0) | (pc.pointer ? 2 : 0);
-    let pressed = (pc.scope ? 1 : 0) | (pc.confirm ? 2 : 0) | (pc.reload ? 4 : 0), zoom = pc.zoom;
+    const held = (pc.keys.has('Space') || pc.mouseFire || pc.firePressed || pad.fire ? 1 : 0) | (pc.pointer ? 2 : 0);
+    let pressed = (pc.scope || pad.scope ? 1 : 0) | (pc.confirm || pad.confirm ? 2 : 0) | (pc.reload ? 4 : 0), zoom = pc.zoom;
     // Presses are taps of finger 0, which a pointer may be holding: not while it is.
     for (const f of fingers.values()) if (f.id === 0) { pressed = 0; zoom = 0; }
     const p = pc.pointer || { x: 0, y: 0 };

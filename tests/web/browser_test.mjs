@@ -479,6 +479,31 @@ async function main() {
       check(!scoped(wheelDown) && scoped(wheelUp) && !scoped(right),
         'the wheel lowers and raises the scope, the right button lowers it',
         `flags ${wheelDown & 0xff}, ${wheelUp & 0xff}, ${right & 0xff}`);
+      // A gamepad (the browser's standard layout), stood in for by the page's own getGamepads.
+      await page.evaluate(() => {
+        window.pad = { index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+          buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+        Object.defineProperty(navigator, 'getGamepads', { value: () => [window.pad], configurable: true });
+        TamskHost.pcTouches.length = 0;
+      });
+      const pad = (f, change) => page.evaluate((c) => {
+        for (const [i, v] of Object.entries(c.buttons || {})) window.pad.buttons[i] = { pressed: v > 0.5, value: v };
+        for (const [i, v] of Object.entries(c.axes || {})) window.pad.axes[i] = v;
+      }, change).then(() => run(f));
+      await pad(870, { buttons: { 2: 1 } }); // X
+      await pad(872, { buttons: { 2: 0 } });
+      const padUp = await screen();
+      await pad(880, { axes: { 0: 1 } }); // the left stick right
+      await pad(884, { axes: { 0: 0 } });
+      await pad(890, { buttons: { 7: 1 } }); // the right trigger
+      await pad(894, { buttons: { 7: 0 } });
+      const padded = await page.evaluate(() => TamskHost.pcTouches.map((t) => `${t.phase}:${t.id}`));
+      await pad(896, { buttons: { 1: 1 } }); // B: the back key pauses the level
+      await pad(900, { buttons: { 1: 0 } });
+      const paused = await screen();
+      check(scoped(padUp) && ['0:11', '2:11', '0:12', '2:12'].every((t) => padded.includes(t)) && !(paused & 1),
+        'a gamepad plays as on the desktop: X raises the scope, the stick steers, the right trigger fires, B is back',
+        `flags ${padUp & 0xff}, then ${paused & 0xff}; ${padded.join(' ')}`);
       await context.close();
     }
 

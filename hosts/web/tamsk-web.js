@@ -585,12 +585,15 @@
   }
   // Whether the key is one of these (then it is the game's, not the page's).
   function pcKey(e, down) {
-    if (e.ctrlKey || e.metaKey || e.altKey || leave.classList.contains('shown')) return false;
     const code = e.code;
+    if (!down) { // a release always lets go, whatever else was held or shown meanwhile
+      pc.keys.delete(code);
+      return false;
+    }
+    if (e.ctrlKey || e.metaKey || e.altKey || leave.classList.contains('shown')) return false;
     if (STEER[code] || code === 'Space') {
       e.preventDefault(); // arrows and Space would scroll the page
-      if (!down) pc.keys.delete(code);
-      else if (!pc.keys.has(code)) {
+      if (!pc.keys.has(code)) {
         pc.keys.add(code);
         if (code === 'Space') pc.firePressed = true;
       }
@@ -599,7 +602,7 @@
     const what = PRESS[code];
     if (!what) return false;
     e.preventDefault();
-    if (down && !e.repeat) pc[what] = true;
+    if (!e.repeat) pc[what] = true;
     return true;
   }
   // Gamepads in the browser's standard layout, as the desktop host has them: A the default button

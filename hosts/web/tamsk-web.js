@@ -108,6 +108,26 @@
 
   // ---- audio: WebAudio, started by the first tap or key ----
 
+  // The volumes, as the desktop host keeps them in its settings: here in the browser's storage
+  // (none in a private window: then for this visit only).
+  const VOLUMES = 'tamsk-volumes';
+  function loadVolumes() {
+    const v = { music: 100, effects: 100, muted: false };
+    try {
+      const got = JSON.parse(localStorage.getItem(VOLUMES) || 'null');
+      const level = (x) => (Number.isInteger(x) && x >= 0 && x <= 100 ? x : null);
+      if (got && typeof got === 'object') {
+        if (level(got.music) !== null) v.music = got.music;
+        if (level(got.effects) !== null) v.effects = got.effects;
+        if (typeof got.muted === 'boolean') v.muted = got.muted;
+      }
+    } catch (e) { /* no storage, or a damaged entry: the defaults */ }
+    return v;
+  }
+  function saveVolumes(v) {
+    try { localStorage.setItem(VOLUMES, JSON.stringify(v)); } catch (e) { /* no storage */ }
+  }
+
   class WebAudio {
     constructor() {
       this.ctx = null;
@@ -122,6 +142,15 @@
       this.ended = false;
       this.ran = false; // the context has run: sound is allowed on this page
       this.started = 0; // sounds that reached the speakers: for the browser test
+      this.volumes = loadVolumes(); // {music, effects: 0..100, muted}, kept in the browser
+      this.gains = null; // {music, effects}: GainNodes before the speakers
+    }
+    setVolumes(v) {
+      this.volumes = v;
+      saveVolumes(v);
+      if (!this.gains) return;
+      this.gains.music.gain.value = v.muted ? 0 : v.music / 100;
+      this.gains.effects.gain.value = v.muted ? 0 : v.effects / 100;
     }
     // Made while the game loads, before any tap: the first one a browser makes can take tens of
     // milliseconds (its audio service starts), which would stall the tap that asks for sound. Most
@@ -137,6 +166,14 @@
         console.warn('[tamsk-web] no sound: ' + e.message);
         note('No sound in this browser.');
         return;
+      }
+      try {
+        this.gains = { music: this.ctx.createGain(), effects: this.ctx.createGain() };
+        this.gains.music.connect(this.ctx.destination);
+        this.gains.effects.connect(this.ctx.destination);
+        this.setVolumes(this.volumes);
+      } catch (e) {
+        this.gains = null; // sound at full volume rather than none
       }
       this.ctx.onstatechange = () => {
         if (!this.ctx || this.ctx.state !== 'running') return;
@@ -209,7 +246,8 @@
       const src = this.ctx.createBufferSource();
       src.buffer = track.buffer;
       src.loop = track.loop;
-      src.connect(this.ctx.destination);
+      track.via = this.gains ? (track === this.music ? this.gains.music : this.gains.effects) : this.ctx.destination;
+      src.connect(track.via);
       const offset = track.buffer.duration > 0 ? track.offset % track.buffer.duration : 0;
       src.start(0, offset);
       ++this.started;
@@ -555,7 +593,7 @@
     if (host.started && !host.ended) host.module._tamsk_key(code);
   }
   window.addEventListener('keydown', (e) => {
-    if (pcKey(e, true)) return;
+    if (pcKey(e, true) || soundKey(e)) return;
     if (e.repeat) return;
     if (e.key === 'Escape' || e.key === 'Backspace') { e.preventDefault(); key(KEY_BACK); }
     else if (e.key === 'F1' || e.key === 'ContextMenu') { e.preventDefault(); key(KEY_MENU); }
@@ -638,6 +676,37 @@
     }
     for (const index of Array.from(padsWere.keys())) if (!seen.has(index)) padsWere.delete(index); // gone: let go
     return out;
+  }
+  // - and + step the music's volume (with Shift the effects'), M mutes and unmutes, as on the
+  // desktop; a short note says where it stands.
+  let soundNote = null, soundNoteTimer = 0;
+  function tellSound(text) {
+    if (soundNote) unnote(soundNote);
+    soundNote = text;
+    note(text);
+    clearTimeout(soundNoteTimer);
+    soundNoteTimer = setTimeout(() => { unnote(text); if (soundNote === text) soundNote = null; }, 1500);
+  }
+  function soundKey(e) {
+    if (e.ctrlKey || e.metaKey || e.altKey || leave.classList.contains('shown')) return false;
+    const step = { Minus: -5, NumpadSubtract: -5, Equal: 5, NumpadAdd: 5 }[e.code];
+    const a = host.audio, v = { ...a.volumes };
+    if (step) {
+      const which = e.shiftKey ? 'effects' : 'music';
+      v[which] = Math.max(0, Math.min(100, v[which] + step));
+      v.muted = false;
+      a.setVolumes(v);
+      tellSound(`${which === 'music' ? 'Music' : 'Effects'} ${v[which]} %`);
+    } else if (e.code === 'KeyM') {
+      if (e.repeat) return true;
+      v.muted = !v.muted;
+      a.setVolumes(v);
+      tellSound(v.muted ? 'Sound muted' : 'Sound on');
+    } else {
+      return false;
+    }
+    e.preventDefault();
+    return true;
   }
   // Before each frame: what is held and what was pressed, to the mapper.
   function pcInput() {

@@ -329,12 +329,33 @@ async function main() {
             `${ahead.fetched} fetched ahead; ${ahead.path} started ${ahead.started}, ${ahead.atPlay} fetched at its play ` +
             `(${ahead.before} during the script)`);
           await page.evaluate(() => TamskHost.audio.effectStopAll());
+          // The volume keys, as on the desktop: - steps the music down, with Shift the effects, M mutes.
+          await page.keyboard.press('Minus');
+          await page.keyboard.press('Minus');
+          await page.keyboard.down('Shift');
+          await page.keyboard.press('Minus');
+          await page.keyboard.up('Shift');
+          await page.keyboard.press('KeyM');
+          const gains = () => page.evaluate(() => { const a = TamskHost.audio;
+            return { ...a.volumes, m: a.gains.music.gain.value, e: a.gains.effects.gain.value,
+              note: document.getElementById('note').textContent, routed: a.music.via === a.gains.music }; });
+          const muted = await gains();
+          await page.keyboard.press('KeyM');
+          const on = await gains();
+          const near = (a, b) => Math.abs(a - b) < 1e-6;
+          check(muted.music === 90 && muted.effects === 95 && muted.muted && muted.m === 0 && muted.e === 0 &&
+            /Sound muted/.test(muted.note) && !on.muted && near(on.m, 0.9) && near(on.e, 0.95) && on.routed,
+            'the volume keys step the music and (with Shift) the effects, M mutes and unmutes',
+            `music ${muted.music}, effects ${muted.effects}, gains ${on.m.toFixed(2)} ${on.e.toFixed(2)}, "${muted.note}"`);
         }
         check(synced > 0, 'the record went to IndexedDB after its save', `${synced} syncs`);
         await page.reload({ waitUntil: 'load' });
         await page.waitForFunction(() => window.TamskHost && TamskHost.started, { timeout: 60000 });
         const back = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });
         check(back !== null && Buffer.from(back).equals(Buffer.from(save || [])), 'a reload finds the record in IndexedDB');
+        const kept = await page.evaluate(() => TamskHost.audio.volumes);
+        check(kept.music === 90 && kept.effects === 95 && !kept.muted, 'the reloaded page keeps the volumes',
+          JSON.stringify(kept));
         await page.evaluate(() => TamskHost.runTo(500));
         const later = await page.evaluate(() => { const b = TamskHost.readSave(); return b ? Array.from(b) : null; });
         check(later !== null && Buffer.from(later).equals(Buffer.from(save || [])),

@@ -578,7 +578,7 @@
     fingers.delete(e.pointerId);
     sendTouch(phase, f, e);
   };
-  canvas.addEventListener('pointerup', (e) => { if (e.pointerType === 'mouse' && e.button === 0) pc.mouseFire = false; });
+  // (On the window: the trigger's button may come up off the game.)
   window.addEventListener('pointerup', (e) => { if (e.pointerType === 'mouse' && e.button === 0) pc.mouseFire = false; });
   canvas.addEventListener('pointerup', lift(TOUCH_ENDED));
   canvas.addEventListener('wheel', (e) => {

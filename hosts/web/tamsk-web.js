@@ -178,6 +178,7 @@
       this.ctx.onstatechange = () => {
         if (!this.ctx || this.ctx.state !== 'running') return;
         this.ran = true;
+        unnote(PAD_SOUND);
         this.startMusic();
       };
     }
@@ -647,6 +648,7 @@
   // and the trigger, B (or Back) the back key, Start the menu key, X, the left shoulder or the left
   // trigger the scope, the left stick or the d-pad steer, the right trigger fires.
   const padsWere = new Map(); // gamepad index -> its buttons down at the last frame
+  const PAD_SOUND = 'Sound starts with a click or a key: browsers do not let a gamepad start it.';
   function padInput() {
     const out = { sx: 0, sy: 0, fire: false, scope: false, confirm: false };
     let pads = [];
@@ -659,6 +661,8 @@
       const was = padsWere.get(p.index) || [];
       padsWere.set(p.index, now);
       const pressed = (i) => !!now[i] && !was[i];
+      // A gamepad's buttons let no page start sound: the player is told what does.
+      if (now.some((b, i) => b && !was[i]) && host.audio.ctx && !host.audio.audible()) note(PAD_SOUND);
       if (leave.classList.contains('shown')) { // the page's question to leave: A yes, B no
         if (pressed(0)) document.getElementById('leave-yes').click();
         else if (pressed(1) || pressed(8)) document.getElementById('leave-no').click();

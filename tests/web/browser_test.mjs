@@ -511,9 +511,17 @@ async function main() {
         for (const [i, v] of Object.entries(c.buttons || {})) window.pad.buttons[i] = { pressed: v > 0.5, value: v };
         for (const [i, v] of Object.entries(c.axes || {})) window.pad.axes[i] = v;
       }, change).then(() => run(f));
+      // As a phone's, this browser's sound waits for a gesture (it lets sound run untouched).
+      await page.evaluate(async () => { await TamskHost.audio.ctx.suspend(); TamskHost.audio.ran = false; });
       await pad(870, { buttons: { 2: 1 } }); // X
       await pad(872, { buttons: { 2: 0 } });
       const padUp = await screen();
+      const told = await page.evaluate(() => document.getElementById('note').textContent);
+      await page.keyboard.press('ShiftLeft');
+      const sounding = await page.waitForFunction(() => TamskHost.audio.ctx.state === 'running' &&
+        !/gamepad/.test(document.getElementById('note').textContent), { timeout: 5000 }).then(() => true, () => false);
+      check(/click or a key/.test(told) && sounding, 'a gamepad player is told that a click or a key starts the sound, and a key does',
+        `"${told}"`);
       await pad(880, { axes: { 0: 1 } }); // the left stick right
       await pad(884, { axes: { 0: 0 } });
       await pad(890, { buttons: { 7: 1 } }); // the right trigger

@@ -329,6 +329,20 @@ void tamsk_foreground(void) {
     guarded("tamsk_foreground", [] { Tamsk::G_Launch::enterForeground(); });
 }
 
+int32_t tamsk_resize(int32_t width, int32_t height) {
+    EntryGuard entry("tamsk_resize");
+    if (!entry.entered() || !g_lib.initialised || g_lib.failed || plat::Director::instance().hasEnded())
+        return TAMSK_ERR_STATE;
+    if (width <= 0 || height <= 0 || width > TAMSK_MAX_WINDOW_SIDE || height > TAMSK_MAX_WINDOW_SIDE) {
+        plat::log("tamsk: a window of %d x %d is refused: 1 to %d pixels a side", width, height, TAMSK_MAX_WINDOW_SIDE);
+        return TAMSK_ERR_ARGUMENT;
+    }
+    const plat::Size now = plat::Director::instance().getWinSize();
+    if (now.width == static_cast<float>(width) && now.height == static_cast<float>(height)) return TAMSK_OK;
+    guarded("tamsk_resize", [width, height] { Tamsk::G_Launch::resize(width, height); });
+    return g_lib.failed ? TAMSK_ERR_STATE : TAMSK_OK;
+}
+
 const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* stride) {
     const plat::Renderer* r = g_lib.initialised ? plat::Renderer::current() : nullptr;
     const uint8_t* pixels = r ? r->framebufferPixels() : nullptr;

@@ -127,6 +127,12 @@ void tamsk_key(int32_t key);
 void tamsk_background(void);
 void tamsk_foreground(void);
 
+/* The window now has width x height pixels (each 1 to TAMSK_MAX_WINDOW_SIDE): the game draws at
+ * that size from the next frame on and reads touches in its pixels. Fingers still down are
+ * cancelled first, where they last were: their next positions would be in other pixels. The same
+ * size again changes nothing. TAMSK_OK, TAMSK_ERR_ARGUMENT for a size out of range (the window
+ * stays as it was), TAMSK_ERR_STATE outside init..shutdown or once the game has ended. */
+int32_t tamsk_resize(int32_t width, int32_t height);
 /* The last drawn frame: RGBA8, rows from the top, *stride bytes apart (any out pointer may be
  * null). Null while no renderer keeps pixels. Valid until the next tamsk_frame. */
 const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* stride);

@@ -11,6 +11,7 @@
 #include "Classes/Tools/G_Log.h"
 #include "Classes/Tools/G_Music.h"
 #include "Classes/UI/UI_Mgr.h"
+#include "plat/Director.h"
 
 namespace Tamsk {
 
@@ -53,6 +54,15 @@ void G_Game::Init_Game() {
         mgr->setPosition(0.0f, 0.0f);
         addChild(mgr);
         mgr->setNextStateId(SDK_Bridge::sdk_getLogoEnabled() ? GAME_STATE_LOGO : GAME_STATE_CG);
+    }
+}
+
+void G_Game::fitWindow() {
+    G_Config::initScreenInfo();
+    setContentSize(plat::Director::instance().getWinSize());
+    if (m_stateMgr) {
+        m_stateMgr->setScaleX(G_Config::getScaleX());
+        m_stateMgr->setScaleY(G_Config::getScaleY());
     }
 }
 

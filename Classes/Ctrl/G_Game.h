@@ -14,6 +14,8 @@ public:
 
     // Initialises every part of the game in its fixed order and asks for the first state.
     void Init_Game();
+    // The window has a new size: the scale factors and the state machine's scale follow it.
+    void fitWindow();
 
     void draw() override {}
     void touchesBegan(plat::TouchSet* touches, plat::Event* event) override;

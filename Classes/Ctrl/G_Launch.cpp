@@ -29,6 +29,17 @@ void G_Launch::enterForeground() {
     G_Music::getShared()->onEnterForeground();
 }
 
+void G_Launch::resize(int width, int height) {
+    plat::Director& director = plat::Director::instance();
+    director.cancelAllTouches();
+    director.setWinSize(static_cast<float>(width), static_cast<float>(height));
+    plat::Scene* scene = director.getRunningScene();
+    if (!scene) return;
+    scene->setContentSize(director.getWinSize());
+    for (plat::Node* child : scene->getChildren())
+        if (auto* game = dynamic_cast<G_Game*>(child)) game->fitWindow();
+}
+
 void G_Launch::destroy() { G_Music::getShared()->end(); }
 
 } // namespace Tamsk

@@ -11,6 +11,9 @@ public:
     static void enterBackground();
     // Frames again; the music resumes only when its switch is on.
     static void enterForeground();
+    // The window is now width x height pixels: fingers still down are cancelled, the game draws
+    // at the new size from the next frame on.
+    static void resize(int width, int height);
     // The application object goes: the audio player is shut down.
     static void destroy();
 };

@@ -150,16 +150,7 @@ private:
         e.focus = true;
         pending_.emplace(frame + 1 + pick(10), e);
     }
-    void deliver(const headless::ScriptEvent& e) {
-        switch (e.kind) {
-        case headless::ScriptEvent::Touches: host_.touches(e.phase, e.fingers); break;
-        case headless::ScriptEvent::Key: host_.key(e.key); break;
-        case headless::ScriptEvent::Background: host_.background(); break;
-        case headless::ScriptEvent::Foreground: host_.foreground(); break;
-        case headless::ScriptEvent::Focus: headless::TestHost::focus(e.focus); break;
-        case headless::ScriptEvent::Exit: headless::TestHost::exitCallback(); break;
-        }
-    }
+    void deliver(const headless::ScriptEvent& e) { host_.deliver(e); }
 
     headless::TestHost& host_;
     std::mt19937 rng_;

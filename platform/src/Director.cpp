@@ -152,6 +152,18 @@ void Director::handleTouches(TouchPhase phase, int count, const int* ids, const 
     finishDispatch();
 }
 
+void Director::cancelAllTouches() {
+    if (touches_.empty()) return;
+    std::vector<int> ids;
+    std::vector<float> xs, ys;
+    for (const auto& entry : touches_) {
+        ids.push_back(entry.first);
+        xs.push_back(entry.second->getLocationInView().x);
+        ys.push_back(entry.second->getLocationInView().y);
+    }
+    handleTouches(TouchPhase::Cancelled, static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+}
+
 void Director::handleKeyBack() {
     if (ended_) return;
     forEachLayer(false, [](Layer* layer) { layer->keyBackClicked(); });

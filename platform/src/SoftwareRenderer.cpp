@@ -338,10 +338,13 @@ void SoftwareRenderer::dropQueue() {
 }
 
 void SoftwareRenderer::beginFrame(int width, int height) {
+    const int oldWidth = this->width(), oldHeight = this->height();
     Renderer::beginFrame(width < 0 ? 0 : width, height < 0 ? 0 : height);
     const size_t n = static_cast<size_t>(this->width()) * static_cast<size_t>(this->height());
     dropQueue();
-    if (fb_.size() != n) {
+    // A turned window (800 x 480 to 480 x 800) keeps the pixel count: its old picture is no
+    // frame of this size.
+    if (fb_.size() != n || this->width() != oldWidth || this->height() != oldHeight) {
         fb_.assign(n, 0);
         queue_->showing = false;
         ++picture_;

@@ -53,6 +53,7 @@ static void reenter(void) {
         tamsk_background();
         tamsk_foreground();
         if (tamsk_idle() != 0) nestedResult = -1; /* refused from inside a callback */
+        if (tamsk_resize(640, 384) != TAMSK_ERR_STATE) nestedResult = -1;
         break;
     }
     }
@@ -140,6 +141,7 @@ static void beforeInit(void) {
     CHECK(tamsk_framebuffer_serial() == 0);
     CHECK(tamsk_quit_requested() == 0);
     CHECK(tamsk_idle() == 0);
+    CHECK(tamsk_resize(640, 384) == TAMSK_ERR_STATE);
     tamsk_shutdown();
     Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(NULL, NULL);
     Java_com_mossgate_sound_GameJniSound_handleOnWindowFocusChanged(NULL, NULL, 0);

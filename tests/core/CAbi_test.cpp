@@ -1,6 +1,7 @@
 // The host C ABI through the test host: init checks, life cycle, quitting, input filtering, null hosts.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ TEST(CAbi, EveryCallIsHarmlessOutsideARun) {
     EXPECT_EQ(tamsk_framebuffer_serial(), 0u);
     EXPECT_EQ(tamsk_quit_requested(), 0);
     EXPECT_EQ(tamsk_idle(), 0);
+    EXPECT_EQ(tamsk_resize(640, 384), TAMSK_ERR_STATE);
     tamsk_shutdown();
     tamsk_shutdown();
     Java_com_mossgate_tolbo_sdk_SdkManager_exitGameCallBack(nullptr, nullptr);
@@ -164,6 +166,29 @@ TEST(CAbi, FramebufferHoldsTheWindowsPixels) {
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 200);
     EXPECT_EQ(s, 320 * 4);
+}
+
+TEST(CAbi, ResizeRefusesSizesOutOfRangeAndLetsGoOfFingersOnlyWhenTheSizeChanges) {
+    tamsk_test::LogCapture log;
+    TestHost host;
+    ASSERT_EQ(host.start(), TAMSK_OK);
+    host.step(2);
+    host.touches(TAMSK_TOUCH_BEGAN, {Finger{0, 100, 100}, Finger{1, 200, 100}});
+    EXPECT_EQ(host.resize(800, 480), TAMSK_OK);
+    EXPECT_EQ(plat::Director::instance().activeTouchCount(), 2) << "the same size changes nothing";
+    const int bad[][2] = {{0, 480}, {800, -1}, {TAMSK_MAX_WINDOW_SIDE + 1, 480}, {800, INT32_MIN}};
+    for (const auto& b : bad) EXPECT_EQ(host.resize(b[0], b[1]), TAMSK_ERR_ARGUMENT) << b[0] << "x" << b[1];
+    EXPECT_EQ(plat::Director::instance().activeTouchCount(), 2);
+    EXPECT_EQ(host.resize(1000, 600), TAMSK_OK);
+    EXPECT_EQ(plat::Director::instance().activeTouchCount(), 0) << "fingers down are cancelled";
+    host.touches(TAMSK_TOUCH_ENDED, {Finger{0, 150, 150}}); // a finger no longer down: ignored
+    host.step(1);
+    int32_t w = 0, h = 0;
+    tamsk_framebuffer(&w, &h, nullptr);
+    EXPECT_EQ(w, 1000);
+    EXPECT_EQ(h, 600);
+    host.shutdown();
+    EXPECT_EQ(tamsk_resize(800, 480), TAMSK_ERR_STATE);
 }
 
 TEST(CAbi, BackgroundStopsFramesAndInputUntilForeground) {

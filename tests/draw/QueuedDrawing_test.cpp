@@ -300,20 +300,22 @@ TEST(QueuedDrawing, ATextureThatChangesOrGoesIsDrawnAsItWasQueued) {
 // A frame queueing the draws of the frame before keeps that frame's picture undrawn, and only then:
 // whatever else would change a pixel has the frame drawn again.
 TEST(QueuedDrawing, AFrameRepeatingTheOneBeforeKeepsItsPictureOnlyWhileItIsThatPicture) {
-    enum Change { None, Tint, HalfPixel, TexturePixels, LineBefore, Size, DrawAfterARead, ShortcutsOff };
+    enum Change { None, Tint, HalfPixel, TexturePixels, LineBefore, Size, Turned, DrawAfterARead, ShortcutsOff };
     struct Case {
         Change change;
         bool kept;
     };
     const Case cases[] = {{None, true},       {Tint, false}, {HalfPixel, false},     {TexturePixels, false},
-                          {LineBefore, false}, {Size, false}, {DrawAfterARead, true}, {ShortcutsOff, false}};
+                          {LineBefore, false}, {Size, false}, {Turned, false},   {DrawAfterARead, true},
+                          {ShortcutsOff, false}};
     for (const Case& c : cases) {
         SimdGuard guard;
         const auto tex = textures();
         // Frame one, or frame two (second) with this case's change.
         auto frame = [&](SoftwareRenderer& r, bool second) {
             const Change ch = second ? c.change : None;
-            r.beginFrame(ch == Size ? kW - 8 : kW, kH);
+            // Turned: the same pixel count, another shape.
+            r.beginFrame(ch == Size ? kW - 8 : ch == Turned ? kH : kW, ch == Turned ? kW : kH);
             Rng rng{7};
             for (int i = 0; i < 12; ++i) {
                 const plat::Texture2D& t = *tex[size_t(rng.in(0, int(tex.size()) - 1))];

@@ -67,14 +67,7 @@ public:
         headless::ScriptEvent kept = e;
         kept.frame = frame();
         script.push_back(kept);
-        switch (e.kind) {
-        case headless::ScriptEvent::Touches: host->touches(e.phase, e.fingers); break;
-        case headless::ScriptEvent::Key: host->key(e.key); break;
-        case headless::ScriptEvent::Background: host->background(); break;
-        case headless::ScriptEvent::Foreground: host->foreground(); break;
-        case headless::ScriptEvent::Focus: headless::TestHost::focus(e.focus); break;
-        case headless::ScriptEvent::Exit: headless::TestHost::exitCallback(); break;
-        }
+        host->deliver(e);
     }
     void touch(int phase, int id, float x, float y) {
         headless::ScriptEvent e;

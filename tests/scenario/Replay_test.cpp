@@ -3,6 +3,7 @@
 // the save file and the frame count hash the same, so a recording reproduces a run exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -49,6 +50,63 @@ TEST(Replay, ARecordedRunReplaysToTheSameFrameAndSaveFile) {
     EXPECT_EQ(GameRun::current(), GAME_STATE_MAINMENU);
     EXPECT_EQ(saveBytes(replay), recordedSave);
     EXPECT_EQ(headless::hashText(replay.hash()), headless::hashText(recordedHash)) << scriptText;
+}
+
+// The window changes its size in the middle of the level: from there on the game draws at the new
+// size and reads touches in its pixels, and the run ends as one played at that size from the start
+// (the same last frame, save file and frame count).
+TEST(Replay, AWindowResizedMidLevelEndsAsARunStartedAtThatSize) {
+    std::vector<headless::ScriptEvent> script;
+    std::vector<int> states;
+    int frames = 0;
+    {
+        GameRun run;
+        ASSERT_TRUE(run.start());
+        std::vector<int> seen;
+        playThrough(run, &seen);
+        if (HasFatalFailure()) return;
+        script = run.script;
+        states = run.stateOfFrame;
+        frames = run.frame();
+    }
+    const auto level = std::find(states.begin(), states.end(), GAME_STATE_RUNNING);
+    ASSERT_NE(level, states.end());
+    const int resizeAt = static_cast<int>(level - states.begin()) + 30;
+    auto scaled = [](headless::ScriptEvent e) {
+        for (headless::Finger& f : e.fingers) {
+            f.x *= 1.6f;
+            f.y *= 1.5f;
+        }
+        return e;
+    };
+    std::vector<headless::ScriptEvent> wide, resized;
+    for (const headless::ScriptEvent& e : script) {
+        wide.push_back(scaled(e));
+        resized.push_back(e.frame < resizeAt ? e : scaled(e));
+        ASSERT_FALSE(e.frame == resizeAt - 1 && e.kind == headless::ScriptEvent::Touches &&
+                     e.phase == TAMSK_TOUCH_BEGAN) << "a tap across the resize";
+    }
+    headless::ScriptEvent size;
+    size.kind = headless::ScriptEvent::Size;
+    size.frame = resizeAt;
+    size.width = 1280;
+    size.height = 720;
+    resized.push_back(size);
+
+    uint64_t expected = 0;
+    {
+        GameRun atSize(1280, 720);
+        ASSERT_TRUE(atSize.start());
+        atSize.host->run(frames, wide);
+        EXPECT_EQ(GameRun::current(), GAME_STATE_MAINMENU) << "the route at 1280 x 720 went its way";
+        expected = atSize.hash();
+    }
+
+    GameRun run;
+    ASSERT_TRUE(run.start());
+    run.host->run(frames, resized);
+    EXPECT_EQ(GameRun::current(), GAME_STATE_MAINMENU);
+    EXPECT_EQ(headless::hashText(run.hash()), headless::hashText(expected));
 }
 
 TEST(Replay, AReplayMissingATapEndsElsewhereAndHashesDifferently) {

@@ -85,6 +85,9 @@ bool parseScript(std::istream& in, std::vector<ScriptEvent>& out, std::string* e
             e.focus = v != 0;
         } else if (verb == "exit") {
             e.kind = ScriptEvent::Exit;
+        } else if (verb == "size") {
+            e.kind = ScriptEvent::Size;
+            ok = ok && static_cast<bool>(words >> e.width >> e.height) && e.width > 0 && e.height > 0;
         } else {
             ok = false;
         }
@@ -114,6 +117,7 @@ std::string formatEvent(const ScriptEvent& e, int frame) {
     case ScriptEvent::Foreground: line += "foreground"; break;
     case ScriptEvent::Focus: line += e.focus ? "focus 1" : "focus 0"; break;
     case ScriptEvent::Exit: line += "exit"; break;
+    case ScriptEvent::Size: line += "size " + std::to_string(e.width) + " " + std::to_string(e.height); break;
     }
     return line;
 }

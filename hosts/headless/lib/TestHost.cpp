@@ -148,6 +148,7 @@ void TestHost::deliver(const ScriptEvent& e) {
     case ScriptEvent::Foreground: foreground(); break;
     case ScriptEvent::Focus: focus(e.focus); break;
     case ScriptEvent::Exit: exitCallback(); break;
+    case ScriptEvent::Size: resize(e.width, e.height); break;
     }
 }
 

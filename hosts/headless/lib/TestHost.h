@@ -20,13 +20,14 @@ struct Finger {
 
 // One scripted input, delivered just before the frame it names (frames count from 0).
 struct ScriptEvent {
-    enum Kind { Touches, Key, Background, Foreground, Focus, Exit };
+    enum Kind { Touches, Key, Background, Foreground, Focus, Exit, Size };
     int frame = 0;
     Kind kind = Touches;
     int phase = TAMSK_TOUCH_BEGAN;
     std::vector<Finger> fingers;
     int key = TAMSK_KEY_BACK;
     bool focus = true;
+    int width = 0, height = 0; // Size
 };
 
 class TestHost {
@@ -62,6 +63,8 @@ public:
     bool started() const { return started_; }
     // tamsk_frame, n times or until it stops answering TAMSK_OK; the last result.
     int step(int frames = 1);
+    // One scripted input, now (its frame is not looked at).
+    void deliver(const ScriptEvent& e);
     // Runs frames 0..frames-1 of a script, counting from this call.
     int run(int frames, const std::vector<ScriptEvent>& script);
     int framesRun() const { return framesRun_; }
@@ -79,6 +82,11 @@ public:
     void foreground() {
         InputTimer timer(*this);
         tamsk_foreground();
+    }
+    // tamsk_resize; the result code.
+    int resize(int width, int height) {
+        InputTimer timer(*this);
+        return tamsk_resize(width, height);
     }
     // The host's own entry points (callable from any thread).
     static void focus(bool gained);
@@ -129,7 +137,6 @@ private:
     static void onEffectPauseAll(void* user);
     static void onEffectResumeAll(void* user);
     static void onAudioEnd(void* user);
-    void deliver(const ScriptEvent& e);
     // Runs one frame under the timer; the tamsk_frame result.
     int timedFrame();
     using Clock = std::chrono::steady_clock;

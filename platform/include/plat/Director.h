@@ -55,6 +55,9 @@ public:
     void handleKeyBack();
     void handleKeyMenu();
     int activeTouchCount() const { return static_cast<int>(touches_.size()); }
+    // Every finger still down is cancelled where it last was (the window is about to change its
+    // size, and a finger's next position would be in other pixels than its last).
+    void cancelAllTouches();
 
     // Back to the state of a fresh process: scene torn down, pool drained, touches dropped,
     // animation on, interval 1/60, null renderer, window 800 x 480.

@@ -575,8 +575,12 @@ int main(int argc, char** argv) {
     SDL_GetWindowSize(host.window, &winW, &winH);
     SDL_GetRendererOutputSize(sdlRenderer, &outW, &outH);
     const double density = winW > 0 ? static_cast<double>(outW) / winW : 1.0;
-    const int gameW = static_cast<int>(settings.windowW * density + 0.5);
-    const int gameH = static_cast<int>(settings.windowH * density + 0.5);
+    int gameW = static_cast<int>(settings.windowW * density + 0.5);
+    int gameH = static_cast<int>(settings.windowH * density + 0.5);
+    // The game then draws at the size its picture takes in the window, so that each of the
+    // window's pixels is one of the game's (sharp at any size, fullscreen too); the picture keeps
+    // the starting window's shape unless stretched.
+    const int shapeW = gameW, shapeH = gameH;
     SDL_Texture* screen =
         SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, gameW, gameH);
     if (!screen) {
@@ -658,7 +662,7 @@ int main(int argc, char** argv) {
             lastOutW = outW;
             lastOutH = outH;
         }
-        const desktop::Viewport view = desktop::fitViewport(outW, outH, gameW, gameH, o.stretch);
+        const desktop::Viewport view = desktop::fitViewport(outW, outH, shapeW, shapeH, o.stretch);
         const float kx = winW > 0 ? static_cast<float>(outW) / winW : 1.0f;
         const float ky = winH > 0 ? static_cast<float>(outH) / winH : 1.0f;
         auto toGame = [&](float wx2, float wy2, float& gx, float& gy) {
@@ -717,6 +721,29 @@ int main(int argc, char** argv) {
                 recordLine("foreground");
             }
         };
+
+        // The picture's place in the window has another size: the game draws at it from this
+        // frame on (what is held is let go first, as the game lets go of its fingers).
+        if (!minimised && view.w >= 16 && view.h >= 16 && view.w <= TAMSK_MAX_WINDOW_SIDE &&
+            view.h <= TAMSK_MAX_WINDOW_SIDE && (view.w != gameW || view.h != gameH)) {
+            SDL_Texture* next = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                                  view.w, view.h);
+            // A picture larger than the renderer takes stays at the size it has, scaled.
+            if (next) {
+                releaseAll();
+                if (tamsk_resize(view.w, view.h) == TAMSK_OK) {
+                    SDL_DestroyTexture(screen);
+                    screen = next;
+                    SDL_SetTextureBlendMode(screen, SDL_BLENDMODE_NONE);
+                    gameW = view.w;
+                    gameH = view.h;
+                    uploaded = 0;
+                    recordLine("size " + std::to_string(gameW) + " " + std::to_string(gameH));
+                } else {
+                    SDL_DestroyTexture(next);
+                }
+            }
+        }
 
         events.push(host.frame, SDL_GetWindowID(host.window));
         input.scopePressed = input.confirmPressed = input.reloadPressed = false;

@@ -35,6 +35,7 @@ void usage(std::FILE* out) {
         "Script lines (frames count from 0; '#' starts a comment):\n"
         "  FRAME tap X Y | FRAME down ID X Y [ID X Y]... | FRAME move ID X Y [...] | FRAME up ID X Y [...]\n"
         "  FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit\n"
+        "  FRAME size W H (the window becomes W x H pixels)\n"
         "X and Y are window pixels, origin top left.\n"
         "--record writes every input delivered, with its frame, as a script that replays it exactly\n"
         "(run it with the same --frames, --size, --date and switches).\n"

@@ -142,6 +142,54 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     EXPECT_LT(off / (pixels * 3), 0.005) << "share of channels off by more than 8";
 }
 
+// Fullscreen, the game draws at the size its picture takes on the screen (1280 x 768 of 1280 x 800,
+// the bars above and below): the window shows the headless runner's frame pixel for pixel once
+// the recorded size change is replayed. SDL's software renderer: Xvfb's GL keeps a fullscreen
+// window's drawable at its first size when no window manager runs.
+TEST(DesktopHost, FullscreenTheGameDrawsAtTheScreensPixels) {
+    if (const std::string why = cannotPlay(); !why.empty())
+        GTEST_SKIP() << why;
+    tamsk_test::TempDir dir;
+    std::ofstream(dir.file("events.txt")) << "60 key F11\n";
+    auto desk = runCommand("SDL_RENDER_DRIVER=software " + playEnvironment(dir) +
+                           " xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(kPlay) +
+                           " --size 800x480 --date 20260301 --no-music --frames 150 --events " +
+                           shellQuote(dir.file("events.txt")) + " --record " + shellQuote(dir.file("rec.txt")) +
+                           " --screenshot 140:" + shellQuote(dir.file("window.png")));
+    ASSERT_EQ(desk.status, 0) << desk.output;
+    const std::string rec = slurp(dir.file("rec.txt"));
+    EXPECT_NE(rec.find(" size 1280 768\n"), std::string::npos) << rec;
+    EXPECT_EQ(rec.find("0 size"), std::string::npos) << "windowed, the game kept its size:\n" << rec;
+
+    auto head = runCommand(shellQuote(std::string(TAMSK_BINARY_DIR) + "/hosts/headless/tamsk-run") +
+                           " --quiet --frames 150 --date 20260301 --no-music --no-more-games --script " +
+                           shellQuote(dir.file("rec.txt")) + " --screenshot 140:" + shellQuote(dir.file("headless.png")));
+    ASSERT_EQ(head.status, 0) << head.output;
+    int w = 0, h = 0, hw = 0, hh = 0;
+    std::vector<uint8_t> window, headless;
+    ASSERT_TRUE(hostcommon::readPng(dir.file("window.png"), w, h, window));
+    ASSERT_TRUE(hostcommon::readPng(dir.file("headless.png"), hw, hh, headless));
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 800);
+    ASSERT_EQ(hw, 1280);
+    ASSERT_EQ(hh, 768);
+    long long differing = 0, lit = 0, barsLit = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &window[(size_t(y) * w + x) * 4];
+            if (y < 16 || y >= 784) {
+                barsLit += p[0] | p[1] | p[2];
+                continue;
+            }
+            const uint8_t* q = &headless[(size_t(y - 16) * hw + x) * 4];
+            differing += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
+            lit += (p[0] | p[1] | p[2]) != 0;
+        }
+    EXPECT_EQ(differing, 0) << "pixels of the picture that are not the game's own";
+    EXPECT_GT(lit, 1280 * 768 / 4) << "the window showed a (nearly) black frame";
+    EXPECT_EQ(barsLit, 0) << "the bars are black";
+}
+
 // A second game on the same save folder says so and stops before it opens a window (checked
 // without a display: the system's message box has none to open on, so it cannot wait for a click).
 TEST(DesktopHost, ASecondGameOnTheSameRecordSaysSoAndStops) {

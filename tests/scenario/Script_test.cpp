@@ -16,10 +16,12 @@ TEST(InputScript, EveryVerbWritesBackToTheSameEvents) {
         "8 move 0 3.1 4 1 300.75 200\n"
         "9 up 1 300.75 200\n"
         "\n"
-        "10 key back\n11 key menu\n12 background\n13 foreground\n14 focus 0\n15 focus 1\n16 exit\n";
+        "10 key back\n11 key menu\n12 background\n13 foreground\n14 focus 0\n15 focus 1\n16 exit\n17 size 1280 768\n";
     std::vector<ScriptEvent> events;
     ASSERT_TRUE(headless::parseScriptText(text, events));
-    ASSERT_EQ(events.size(), 12u);
+    ASSERT_EQ(events.size(), 13u);
+    EXPECT_EQ(events[12].width, 1280);
+    EXPECT_EQ(events[12].height, 768);
     // A tap is finger 0 down in its frame and up in the next.
     EXPECT_EQ(events[0].frame, 3);
     EXPECT_EQ(events[0].phase, TAMSK_TOUCH_BEGAN);
@@ -62,7 +64,7 @@ TEST(InputScript, PositionsThatAreNotShortDecimalsComeBackExactly) {
 
 TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
     for (const char* bad : {"5 tap 10", "5 down 0 10", "5 down 0 10 20 1", "5 move", "5 key home", "5 jump",
-                            "5 focus", "tap 10 20", "-1 exit", "5 up 0 10 20 x"}) {
+                            "5 focus", "tap 10 20", "-1 exit", "5 up 0 10 20 x", "5 size 800", "5 size 0 480"}) {
         std::vector<ScriptEvent> events;
         std::string error;
         EXPECT_FALSE(headless::parseScriptText(std::string("1 exit\n") + bad + "\n", events, &error)) << bad;

@@ -3,9 +3,10 @@
 // requestAnimationFrame, presents each frame on the canvas, turns pointer events, keys (the desktop
 // host's PC controls among them) and page visibility into the game's input, and plays music and
 // effects through WebAudio.
-// Switches come from the address: ?music=0&logo=0&moregames=0, ?size=WxH, ?date=YYYYMMDD (a pinned
-// "today"), ?simd=0 (the scalar module), ?fullscreen=0 (a first touch does not ask for the whole
-// screen), ?clock=manual (frames only when asked: the browser test).
+// Switches come from the address: ?music=0&logo=0&moregames=0, ?size=WxH (the size the game draws
+// at, else the canvas's on the screen), ?date=YYYYMMDD (a pinned "today"), ?simd=0 (the scalar
+// module), ?fullscreen=0 (a first touch does not ask for the whole screen), ?clock=manual (frames
+// only when asked: the browser test).
 'use strict';
 
 (function () {
@@ -60,6 +61,7 @@
     firstFrameMs: null,
     presents: 0,     // pictures asked to be shown,
     copied: 0,       // and of them copied to the canvas (a repeated picture is not)
+    resizes: 0,      // times the game took another size (the canvas did on the screen)
     saves: 0,        // record writes seen
     syncedSaves: 0,  // of them, written through to IndexedDB
     storage: 'pending',
@@ -375,6 +377,24 @@
   }
   canvas.width = options.width;
   canvas.height = options.height;
+
+  // The game draws at the size the canvas takes on the screen (its CSS size in device pixels), so
+  // that a large window or a phone's dense screen is sharp, up to about a million pixels: more
+  // would cost a slow phone its frame rate. ?size=WxH pins the size.
+  const MOST_PIXELS = 1280 * 768;
+  function pictureSize() {
+    if (size) return { width: options.width, height: options.height };
+    const dpr = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+    const vw = window.innerWidth, vh = window.innerHeight;
+    const scale = Math.min(vw / options.width, vh / options.height) * dpr;
+    let w = options.width * scale, h = options.height * scale;
+    if (w * h > MOST_PIXELS) {
+      const k = Math.sqrt(MOST_PIXELS / (w * h));
+      w *= k;
+      h *= k;
+    }
+    return { width: Math.max(16, Math.min(4096, Math.floor(w))), height: Math.max(16, Math.min(4096, Math.floor(h))) };
+  }
 
   // ---- phones and tablets: the game is played sideways, on the whole screen ----
 
@@ -799,12 +819,27 @@
 
   // ---- the frame clock ----
 
+  // The canvas took another size on the screen: the game draws at the new one from this frame on.
+  // What is held is let go first (the game lets go of its fingers as the size changes).
+  function fitPicture() {
+    const want = pictureSize();
+    if (want.width === canvas.width && want.height === canvas.height) return;
+    cancelAllPointers();
+    pcRelease();
+    if (host.module._tamsk_resize(want.width, want.height) !== TAMSK_OK) return;
+    canvas.width = want.width;
+    canvas.height = want.height;
+    shown = 0;
+    ++host.resizes;
+  }
+
   // One game frame; false once the game has ended.
   function frame() {
     if (!host.started || host.ended) return false;
     const began = options.manualClock ? performance.now() : 0;
     let rc;
     try {
+      fitPicture();
       pcInput();
       rc = host.module._tamsk_frame();
       host.screen = host.module._web_controls();
@@ -896,7 +931,10 @@
 
   function start(M) {
     loadingDone();
-    const rc = M._web_start(options.width, options.height);
+    const first = pictureSize();
+    canvas.width = first.width;
+    canvas.height = first.height;
+    const rc = M._web_start(first.width, first.height);
     if (rc !== TAMSK_OK) {
       console.error('[tamsk-web] the game library refused to start (' + rc + ')');
       note('The game could not start (' + rc + ').');

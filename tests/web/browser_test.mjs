@@ -381,11 +381,11 @@ async function main() {
       check(results.simd128.frames[frame].hash === results.scalar.frames[frame].hash,
         `frame ${frame}: the SIMD128 and scalar modules draw identical pixels`);
 
-    // A window larger than the game, as players have it: the canvas is shown twice the size,
-    // centred between bars, and every tap and drag lands where it does at 1:1.
+    // A window larger than the game's size (pinned at 800 x 480 by ?size=): the canvas is shown
+    // twice the size, centred between bars, and every tap and drag lands where it does at 1:1.
     {
       const context = await browser.createBrowserContext();
-      const page = await openGame(context, `${url}${query}&simd=1`, { width: 1700, height: 960 });
+      const page = await openGame(context, `${url}${query}&simd=1&size=800x480`, { width: 1700, height: 960 });
       const box = await page.evaluate(() => { const r = document.getElementById('game').getBoundingClientRect();
         return [r.left, r.top, r.width, r.height]; });
       check(box.join() === '50,0,1600,960', 'scaled: a 1700x960 window shows the game at 1600x960 between bars',
@@ -585,6 +585,38 @@ async function main() {
       check(sounding && asked.includes('sound') && once('back guard') && !asked.some((a) => /without/.test(a)),
         'the first touch starts sound and guards the back button, each asked at its release', asked.join(', '));
       await context.close();
+    }
+
+    // The game draws at the size the canvas takes on the screen: a larger window gives it more
+    // pixels, a smaller one fewer, a dense screen its device pixels up to about a million; the
+    // canvas shows each new size's picture whole. ?size= pins the size.
+    {
+      const context = await browser.createBrowserContext();
+      const page = await openGame(context, `${url}${query}&simd=1`, { width: 1280, height: 800 });
+      const sizes = async () => page.evaluate(() => {
+        TamskHost.runTo(TamskHost.frames + 2);
+        const f = TamskHost.framebuffer(), c = document.getElementById('game');
+        const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let differing = f.pixels.length === shown.length ? 0 : -1;
+        for (let i = 0; differing >= 0 && i < shown.length; ++i) differing += shown[i] !== f.pixels[i];
+        return `${f.width}x${f.height} canvas ${c.width}x${c.height} differing ${differing}`;
+      });
+      const seen = [await page.evaluate(() => TamskHost.runTo(80)) && await sizes()];
+      await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
+      seen.push(await sizes());
+      await page.setViewport({ width: 800, height: 480, deviceScaleFactor: 2 });
+      seen.push(await sizes());
+      const resizes = await page.evaluate(() => TamskHost.resizes);
+      await context.close();
+      const pinnedContext = await browser.createBrowserContext();
+      const pinned = await openGame(pinnedContext, `${url}${query}&simd=1&size=800x480`, { width: 1280, height: 800 });
+      const pinnedSize = await pinned.evaluate(() => { TamskHost.runTo(4); const f = TamskHost.framebuffer(); return `${f.width}x${f.height}`; });
+      await pinnedContext.close();
+      check(seen.join(', ') === '1280x768 canvas 1280x768 differing 0, 1000x600 canvas 1000x600 differing 0, ' +
+        '1280x768 canvas 1280x768 differing 0' && resizes === 2,
+        'the game draws at the canvas\'s size on the screen (1280 x 768, 1000 x 600, a dense 800 x 480 capped at 1280 x 768)',
+        seen.join(', ') + `; ${resizes} resizes`);
+      check(pinnedSize === '800x480', '?size= pins the size the game draws at', pinnedSize);
     }
 
     // Two pages of the game in one browser: the second waits, saying why, and starts once the

@@ -739,6 +739,9 @@ int main(int argc, char** argv) {
                     gameH = view.h;
                     uploaded = 0;
                     recordLine("size " + std::to_string(gameW) + " " + std::to_string(gameH));
+                    // The controls' places, in the new pixels, for this frame's keys already.
+                    if (tamsk_controls_query(&controls) != TAMSK_OK)
+                        controls.flags = 0;
                 } else {
                     SDL_DestroyTexture(next);
                 }

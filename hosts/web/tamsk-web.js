@@ -831,6 +831,7 @@
     canvas.height = want.height;
     shown = 0;
     ++host.resizes;
+    host.module._web_controls(); // the controls' places in the new pixels, for this frame's keys
   }
 
   // One game frame; false once the game has ended.

@@ -570,17 +570,17 @@ int main(int argc, char** argv) {
     }
     setIcon(host.window, o.resourceDir);
 
-    // The game draws at the window's real pixel size (HiDPI screens give more pixels than points).
+    // The picture keeps the game's shape (800 x 480's, or that of --size) between bars unless
+    // stretched, and the game draws at the size the picture takes in the window: each of the
+    // window's pixels is one of the game's, sharp at any size and fullscreen. Sizes are the
+    // window's real pixels (HiDPI screens give more pixels than points).
     int winW = settings.windowW, winH = settings.windowH, outW = winW, outH = winH;
     SDL_GetWindowSize(host.window, &winW, &winH);
     SDL_GetRendererOutputSize(sdlRenderer, &outW, &outH);
-    const double density = winW > 0 ? static_cast<double>(outW) / winW : 1.0;
-    int gameW = static_cast<int>(settings.windowW * density + 0.5);
-    int gameH = static_cast<int>(settings.windowH * density + 0.5);
-    // The game then draws at the size its picture takes in the window, so that each of the
-    // window's pixels is one of the game's (sharp at any size, fullscreen too); the picture keeps
-    // the starting window's shape unless stretched.
-    const int shapeW = gameW, shapeH = gameH;
+    const int shapeW = o.sizeGiven ? o.width : 800, shapeH = o.sizeGiven ? o.height : 480;
+    const desktop::Viewport first = desktop::fitViewport(outW, outH, shapeW, shapeH, o.stretch);
+    int gameW = first.w >= 16 ? first.w : shapeW;
+    int gameH = first.h >= 16 ? first.h : shapeH;
     SDL_Texture* screen =
         SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, gameW, gameH);
     if (!screen) {

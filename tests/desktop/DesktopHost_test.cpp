@@ -142,11 +142,12 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     EXPECT_LT(off / (pixels * 3), 0.005) << "share of channels off by more than 8";
 }
 
-// Fullscreen, the game draws at the size its picture takes on the screen (1280 x 768 of 1280 x 800,
-// the bars above and below): the window shows the headless runner's frame pixel for pixel once
-// the recorded size change is replayed. SDL's software renderer: Xvfb's GL keeps a fullscreen
-// window's drawable at its first size when no window manager runs.
-TEST(DesktopHost, FullscreenTheGameDrawsAtTheScreensPixels) {
+// The game draws at the size its picture takes in the window, in its own shape: fullscreen 1280 x
+// 768 of 1280 x 800 (bars above and below), where the window shows the headless runner's frame
+// pixel for pixel once the recorded size change is replayed; in a 1000 x 700 window 1000 x 600.
+// SDL's software renderer: Xvfb's GL keeps a fullscreen window's drawable at its first size when
+// no window manager runs.
+TEST(DesktopHost, TheGameDrawsAtThePixelsItsPictureTakesInItsShape) {
     if (const std::string why = cannotPlay(); !why.empty())
         GTEST_SKIP() << why;
     tamsk_test::TempDir dir;
@@ -188,6 +189,17 @@ TEST(DesktopHost, FullscreenTheGameDrawsAtTheScreensPixels) {
     EXPECT_EQ(differing, 0) << "pixels of the picture that are not the game's own";
     EXPECT_GT(lit, 1280 * 768 / 4) << "the window showed a (nearly) black frame";
     EXPECT_EQ(barsLit, 0) << "the bars are black";
+
+    // A window left at another shape last time: the game keeps its own, between bars.
+    std::filesystem::create_directories(dir.file("config/tamsk"));
+    std::ofstream(dir.file("config/tamsk/settings.ini")) << "window_size = 1000x700\n";
+    auto again = runCommand("SDL_RENDER_DRIVER=software " + playEnvironment(dir) +
+                            " xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(kPlay) +
+                            " --date 20260301 --no-music --frames 5 --record " + shellQuote(dir.file("rec2.txt")));
+    ASSERT_EQ(again.status, 0) << again.output;
+    const std::string rec2 = slurp(dir.file("rec2.txt"));
+    EXPECT_NE(rec2.find("--size 1000x600 "), std::string::npos) << rec2;
+    EXPECT_EQ(rec2.find(" size "), std::string::npos) << rec2;
 }
 
 // A second game on the same save folder says so and stops before it opens a window (checked

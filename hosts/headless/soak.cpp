@@ -1,6 +1,6 @@
 // soak.cpp: tamsk-soak: the shipped game driven by random input for many frames (taps, most of them
 // on the buttons of the forms open at the time, drags, several fingers at once, the back and menu
-// keys, background and foreground, focus), split over seeds each played in a child process from a
+// keys, background and foreground, focus, the window's size), split over seeds each played in a child process from a
 // good save record; prints frames, crashes, sanitizer and leak reports, checks that failed and
 // memory at the start and the end of each seed.
 #include <algorithm>
@@ -56,7 +56,8 @@ public:
         else if (what < 93) key(frame, TAMSK_KEY_BACK);
         else if (what < 95) key(frame, TAMSK_KEY_MENU);
         else if (what < 98) away(frame);
-        else focus(frame);
+        else if (what < 99) focus(frame);
+        else resize(frame);
     }
     int gestures() const { return gestures_; }
 
@@ -65,7 +66,8 @@ private:
         float x, y;
     };
     int pick(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
-    Point anywhere() { return {static_cast<float>(pick(820) - 10), static_cast<float>(pick(500) - 10)}; }
+    // Window pixels: design points times the window's scale.
+    Point anywhere() { return {(pick(820) - 10) * sx_, (pick(500) - 10) * sy_}; }
     // The centre (or near it) of a block of a form the game has open now, else anywhere.
     Point button() {
         Tamsk::UI_Data* data = Tamsk::UI_Data::getShared();
@@ -81,8 +83,8 @@ private:
         }
         if (rects.empty()) return anywhere();
         const Tamsk::G_Rect& r = rects[pick(static_cast<int>(rects.size()))];
-        return {r.getRectL() + r.getRectW() * (0.3f + pick(40) / 100.0f),
-                r.getRectT() + r.getRectH() * (0.3f + pick(40) / 100.0f)};
+        return {(r.getRectL() + r.getRectW() * (0.3f + pick(40) / 100.0f)) * sx_,
+                (r.getRectT() + r.getRectH() * (0.3f + pick(40) / 100.0f)) * sy_};
     }
     void touch(int frame, int phase, std::vector<headless::Finger> f) {
         headless::ScriptEvent e;
@@ -150,12 +152,31 @@ private:
         e.focus = true;
         pending_.emplace(frame + 1 + pick(10), e);
     }
-    void deliver(const headless::ScriptEvent& e) { host_.deliver(e); }
+    // The window takes another size: large, turned, tiny, of another shape, or back to the start's.
+    void resize(int frame) {
+        ++gestures_;
+        static const int kSizes[][2] = {{800, 480}, {1280, 720}, {480, 800}, {333, 200}, {16, 16}, {1000, 700}};
+        const auto& size = kSizes[pick(6)];
+        headless::ScriptEvent e;
+        e.kind = headless::ScriptEvent::Size;
+        e.width = size[0];
+        e.height = size[1];
+        pending_.emplace(frame, e);
+    }
+    void deliver(const headless::ScriptEvent& e) {
+        if (e.kind == headless::ScriptEvent::Size && host_.resize(e.width, e.height) == TAMSK_OK) {
+            sx_ = e.width / 800.0f;
+            sy_ = e.height / 480.0f;
+            return;
+        }
+        host_.deliver(e);
+    }
 
     headless::TestHost& host_;
     std::mt19937 rng_;
     std::multimap<int, headless::ScriptEvent> pending_;
     int gestures_ = 0;
+    float sx_ = 1, sy_ = 1; // the window's scale
 };
 
 bool expectedCheck(const std::string& line) {

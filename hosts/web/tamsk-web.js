@@ -379,10 +379,11 @@
   canvas.height = options.height;
 
   // The game draws at the size the canvas takes on the screen (its CSS size in device pixels), so
-  // that a large window or a phone's dense screen is sharp, up to about a million pixels: more
-  // would cost a slow phone its frame rate. ?size=WxH pins the size.
-  const MOST_PIXELS = 1280 * 768;
+  // that a large window or a dense screen is sharp, up to about a million pixels (960 x 576's on a
+  // touch screen: a phone has far less time per pixel than a PC). ?size=WxH pins the size.
   function pictureSize() {
+    const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    const MOST_PIXELS = coarse ? 960 * 576 : 1280 * 768;
     if (size) return { width: options.width, height: options.height };
     const dpr = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
     const vw = window.innerWidth, vh = window.innerHeight;

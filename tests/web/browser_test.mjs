@@ -584,6 +584,10 @@ async function main() {
       check(once('fullscreen') && once('landscape'), 'the first touch asks for the whole screen held sideways, once', asked.join(', '));
       check(sounding && asked.includes('sound') && once('back guard') && !asked.some((a) => /without/.test(a)),
         'the first touch starts sound and guards the back button, each asked at its release', asked.join(', '));
+      // A phone's dense screen: the game draws at its device pixels up to 960 x 576's count.
+      await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+      const dense = await page.evaluate(() => { TamskHost.runTo(TamskHost.frames + 2); const f = TamskHost.framebuffer(); return `${f.width}x${f.height}`; });
+      check(dense === '960x576', 'on a phone\'s dense screen the game draws at 960 x 576 at most', dense);
       await context.close();
     }
 

@@ -221,9 +221,10 @@ void sendTouch(int phase, int id, float x, float y) {
     tamsk_touches(phase, 1, ids, xs, ys);
     char buf[96];
     std::snprintf(buf, sizeof buf, "%s %d %.9g %.9g",
-                  phase == TAMSK_TOUCH_BEGAN   ? "down"
-                  : phase == TAMSK_TOUCH_MOVED ? "move"
-                                               : "up",
+                  phase == TAMSK_TOUCH_BEGAN       ? "down"
+                  : phase == TAMSK_TOUCH_MOVED     ? "move"
+                  : phase == TAMSK_TOUCH_CANCELLED ? "cancel"
+                                                   : "up",
                   id, static_cast<double>(x), static_cast<double>(y));
     recordLine(buf);
 }
@@ -675,7 +676,8 @@ int main(int argc, char** argv) {
             padFire = padFireA = false;
             padHeld.clear();
         };
-        auto releaseAll = [&] {
+        // The touches the game holds for us, let go of.
+        auto releaseTouches = [&] {
             for (const hostcommon::TouchEvent& t : mapper.releaseAll())
                 sendTouch(t.phase, t.id, t.x, t.y);
             for (const FingerIds::Finger& f : fingers.takeAll())
@@ -687,7 +689,12 @@ int main(int argc, char** argv) {
                 toGame(static_cast<float>(mx), static_cast<float>(my), gx, gy);
                 sendTouch(TAMSK_TOUCH_CANCELLED, 0, gx, gy);
             }
-            mouseFinger = mouseFire = false;
+            mouseFinger = false;
+        };
+        // ... and what the keys, the mouse and the pads hold too.
+        auto releaseAll = [&] {
+            releaseTouches();
+            mouseFire = false;
             held.clear();
             letGoOfPad();
         };
@@ -723,14 +730,16 @@ int main(int argc, char** argv) {
         };
 
         // The picture's place in the window has another size: the game draws at it from this
-        // frame on (what is held is let go first, as the game lets go of its fingers).
+        // frame on. Its touches are let go first (the game would let go of them: their next
+        // positions are in other pixels); keys and buttons still held press again at the new
+        // places with the next frame's input.
         if (!minimised && view.w >= 16 && view.h >= 16 && view.w <= TAMSK_MAX_WINDOW_SIDE &&
             view.h <= TAMSK_MAX_WINDOW_SIDE && (view.w != gameW || view.h != gameH)) {
             SDL_Texture* next = SDL_CreateTexture(sdlRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                                                   view.w, view.h);
             // A picture larger than the renderer takes stays at the size it has, scaled.
             if (next) {
-                releaseAll();
+                releaseTouches();
                 if (tamsk_resize(view.w, view.h) == TAMSK_OK) {
                     SDL_DestroyTexture(screen);
                     screen = next;

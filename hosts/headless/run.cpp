@@ -34,6 +34,7 @@ void usage(std::FILE* out) {
         "--frame-times writes how long each frame took, in milliseconds, one line a frame.\n"
         "Script lines (frames count from 0; '#' starts a comment):\n"
         "  FRAME tap X Y | FRAME down ID X Y [ID X Y]... | FRAME move ID X Y [...] | FRAME up ID X Y [...]\n"
+        "  FRAME cancel ID X Y [...] (a touch the system took away)\n"
         "  FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit\n"
         "  FRAME size W H (the window becomes W x H pixels)\n"
         "X and Y are window pixels, origin top left.\n"

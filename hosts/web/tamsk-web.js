@@ -821,12 +821,13 @@
   // ---- the frame clock ----
 
   // The canvas took another size on the screen: the game draws at the new one from this frame on.
-  // What is held is let go first (the game lets go of its fingers as the size changes).
+  // Its touches are let go first (the game would let go of them: their next positions are in other
+  // pixels); keys and buttons still held press again at the new places with this frame's input.
   function fitPicture() {
     const want = pictureSize();
     if (want.width === canvas.width && want.height === canvas.height) return;
     cancelAllPointers();
-    pcRelease();
+    host.module._web_pc_release();
     if (host.module._tamsk_resize(want.width, want.height) !== TAMSK_OK) return;
     canvas.width = want.width;
     canvas.height = want.height;

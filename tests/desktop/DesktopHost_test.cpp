@@ -266,8 +266,8 @@ TEST(DesktopHost, APressHeldAsTheWindowLosesFocusIsLetGoWhenPlayingOn) {
         const size_t down = rec.find("\n20 down 0 "), focus = rec.find(" focus 0");
         ASSERT_NE(down, std::string::npos) << rec;
         ASSERT_NE(focus, std::string::npos) << rec;
-        const size_t up = rec.find(" up 0 ", down);
-        EXPECT_LT(up, focus) << "the press was not let go as the focus went:\n" << rec;
+        const size_t up = rec.find(" cancel 0 ", down);
+        EXPECT_LT(up, focus) << "the press was not cancelled as the focus went:\n" << rec;
         EXPECT_EQ(rec.find(" move 0 ", focus), std::string::npos) << "it dragged on:\n" << rec;
     }
 }

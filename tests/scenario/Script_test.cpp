@@ -15,13 +15,15 @@ TEST(InputScript, EveryVerbWritesBackToTheSameEvents) {
         "7 down 0 1.5 2.25   # trailing comment\n"
         "8 move 0 3.1 4 1 300.75 200\n"
         "9 up 1 300.75 200\n"
+        "9 cancel 0 3.1 4\n"
         "\n"
         "10 key back\n11 key menu\n12 background\n13 foreground\n14 focus 0\n15 focus 1\n16 exit\n17 size 1280 768\n";
     std::vector<ScriptEvent> events;
     ASSERT_TRUE(headless::parseScriptText(text, events));
-    ASSERT_EQ(events.size(), 13u);
-    EXPECT_EQ(events[12].width, 1280);
-    EXPECT_EQ(events[12].height, 768);
+    ASSERT_EQ(events.size(), 14u);
+    EXPECT_EQ(events[5].phase, TAMSK_TOUCH_CANCELLED);
+    EXPECT_EQ(events[13].width, 1280);
+    EXPECT_EQ(events[13].height, 768);
     // A tap is finger 0 down in its frame and up in the next.
     EXPECT_EQ(events[0].frame, 3);
     EXPECT_EQ(events[0].phase, TAMSK_TOUCH_BEGAN);

@@ -478,6 +478,21 @@ async function main() {
       check(scoped(up) && ['0:11', '2:11', '0:12', '2:12'].every((t) => keyed.includes(t)),
         'Z raises the scope, D holds the stick and Space the trigger (touches 11 and 12)',
         `flags ${up & 0xff}; ${keyed.join(' ')}`);
+      // A key held as the window changes its size presses again at the new size's place.
+      await page.evaluate(() => { TamskHost.pcTouches.length = 0; });
+      await page.keyboard.down('KeyD');
+      await run(847);
+      await page.setViewport({ width: 1000, height: 600, deviceScaleFactor: 1 });
+      await run(848);
+      const across = await page.evaluate(() => TamskHost.pcTouches.filter((t) => t.phase !== 1)
+        .map((t) => `${t.phase}:${t.id}@${Math.round(t.x)}`));
+      await page.keyboard.up('KeyD');
+      await page.setViewport({ width: 800, height: 480, deviceScaleFactor: 1 });
+      await run(849);
+      const startX = (a) => +a.split('@')[1];
+      check(across.length === 3 && /^0:11@/.test(across[0]) && /^2:11@/.test(across[1]) && /^0:11@/.test(across[2]) &&
+        Math.abs(startX(across[2]) / startX(across[0]) - 1.25) < 0.01,
+        'a key held across a size change lets go of its touch and presses again at the new size\'s place', across.join(' '));
       await page.evaluate(() => { TamskHost.pcTouches.length = 0; });
       await mouse('mouseMoved', 'none', 0);
       await mouse('mousePressed', 'left', 1);

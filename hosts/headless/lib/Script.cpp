@@ -13,6 +13,7 @@ const char* phaseWord(int phase) {
     switch (phase) {
     case TAMSK_TOUCH_BEGAN: return "down";
     case TAMSK_TOUCH_MOVED: return "move";
+    case TAMSK_TOUCH_CANCELLED: return "cancel";
     default: return "up";
     }
 }
@@ -64,9 +65,12 @@ bool parseScript(std::istream& in, std::vector<ScriptEvent>& out, std::string* e
             out.push_back(e);
             e.frame += 1;
             e.phase = TAMSK_TOUCH_ENDED;
-        } else if (verb == "down" || verb == "move" || verb == "up") {
+        } else if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
             e.kind = ScriptEvent::Touches;
-            e.phase = verb == "down" ? TAMSK_TOUCH_BEGAN : verb == "move" ? TAMSK_TOUCH_MOVED : TAMSK_TOUCH_ENDED;
+            e.phase = verb == "down"   ? TAMSK_TOUCH_BEGAN
+                      : verb == "move" ? TAMSK_TOUCH_MOVED
+                      : verb == "up"   ? TAMSK_TOUCH_ENDED
+                                       : TAMSK_TOUCH_CANCELLED;
             ok = ok && readFingers(words, e.fingers);
         } else if (verb == "key") {
             std::string k;

@@ -13,7 +13,7 @@ namespace headless {
 
 // One event per line, frames counting from 0, '#' starts a comment:
 //   FRAME tap X Y                      finger 0 down in FRAME, up in FRAME+1
-//   FRAME down|move|up ID X Y [ID X Y]...  one touch call with one or more fingers
+//   FRAME down|move|up|cancel ID X Y [ID X Y]...  one touch call with one or more fingers
 //   FRAME key back|menu | FRAME background | FRAME foreground | FRAME focus 0|1 | FRAME exit
 //   FRAME size W H                     the window becomes W x H pixels
 // False on the first line it cannot read; *error (when given) names it.

@@ -29,6 +29,7 @@
 namespace {
 
 const char* kHostClass = "com/mossgate/tolbo/sdk/SdkManager";
+constexpr Uint32 kPointerRestMs = 2500; // how long the mouse rests before its pointer hides
 
 struct Options {
     std::string resourceDir; // empty: found beside the program
@@ -644,6 +645,10 @@ int main(int argc, char** argv) {
     bool mouseFinger = false, mouseFire = false, padFire = false, padFireA = false, padScopeHeld = false;
     float padX = 0, padY = 0;
     bool minimised = false, unfocused = false, backgrounded = false, running = true;
+    // The mouse pointer hides while the mouse rests (keys and pads play on without an arrow over
+    // the scene) and comes back as it moves or clicks.
+    Uint32 lastPointerUse = SDL_GetTicks();
+    bool pointerShown = true;
     int status = 0;
     bool shotTaken = false;
     tamsk_controls controls{};
@@ -767,6 +772,7 @@ int main(int argc, char** argv) {
                 running = false;
                 break;
             case SDL_MOUSEBUTTONDOWN: {
+                lastPointerUse = now;
                 if (e.button.which == SDL_TOUCH_MOUSEID)
                     break;
                 float gx = 0, gy = 0;
@@ -794,6 +800,7 @@ int main(int argc, char** argv) {
                 break;
             }
             case SDL_MOUSEMOTION: {
+                lastPointerUse = now;
                 if (e.motion.which == SDL_TOUCH_MOUSEID)
                     break;
                 float gx = 0, gy = 0;
@@ -818,6 +825,7 @@ int main(int argc, char** argv) {
                 }
                 break;
             case SDL_MOUSEWHEEL: {
+                lastPointerUse = now;
                 const int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 input.zoomSteps += y;
                 break;
@@ -1063,6 +1071,13 @@ int main(int argc, char** argv) {
         if (!running)
             break;
         setBackground(minimised || unfocused);
+        const bool showPointer = backgrounded || host.exitAsked || now - lastPointerUse < kPointerRestMs;
+        if (showPointer != pointerShown) {
+            SDL_ShowCursor(showPointer ? SDL_ENABLE : SDL_DISABLE);
+            pointerShown = showPointer;
+            if (host.log)
+                std::fprintf(host.log, "tamsk-play: mouse pointer %s\n", showPointer ? "shown" : "hidden (the mouse rests)");
+        }
 
         // Held keys and the pad become the stick and the trigger.
         auto steers = [&](const char* way) { return held.count(way) || padHeld.count(way); };

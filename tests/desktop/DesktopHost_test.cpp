@@ -101,6 +101,10 @@ TEST(DesktopHost, KeysAndMouseUnderXvfbMatchTheHeadlessFrame) {
     for (const char* screen : {"screen 4, default button", "screen 5, default button",
                                "screen 6, default button", "screen 7, level, scoped"})
         EXPECT_NE(log.find(std::string("tamsk-play: ") + screen), std::string::npos) << screen;
+    // The pointer hides while only keys play and shows again when the mouse moves at frame 870.
+    const size_t hidden = log.find("mouse pointer hidden"), shown = log.find("mouse pointer shown", hidden);
+    EXPECT_NE(hidden, std::string::npos) << log;
+    EXPECT_NE(shown, std::string::npos) << log;
 
     const std::string rec = slurp(dir.file("rec.txt"));
     EXPECT_NE(rec.find("# tamsk-play recording: --frames 940 --size 800x480 --date 20260301 --no-more-games"),

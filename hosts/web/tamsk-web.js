@@ -821,12 +821,14 @@
   // ---- the frame clock ----
 
   // The canvas took another size on the screen: the game draws at the new one from this frame on.
-  // Its touches are let go first (the game would let go of them: their next positions are in other
-  // pixels); keys and buttons still held press again at the new places with this frame's input.
+  // The keys' touches are let go first (the game would let go of them: their next positions are in
+  // other pixels); keys and buttons still held press again at the new places with this frame's input.
+  // Not while a finger is down: a phone's address bar coming and going as the page moves would
+  // take the stick away from the thumb on it; the size follows once the fingers are up.
   function fitPicture() {
     const want = pictureSize();
     if (want.width === canvas.width && want.height === canvas.height) return;
-    cancelAllPointers();
+    if (fingers.size > 0) return;
     host.module._web_pc_release();
     if (host.module._tamsk_resize(want.width, want.height) !== TAMSK_OK) return;
     canvas.width = want.width;

@@ -621,7 +621,13 @@ async function main() {
         return `${f.width}x${f.height} canvas ${c.width}x${c.height} differing ${differing}`;
       });
       const seen = [await page.evaluate(() => TamskHost.runTo(80)) && await sizes()];
+      // A finger down holds the size until it is up: a phone's address bar must not take the stick.
+      const cdp = await page.createCDPSession();
+      const press = (type) => cdp.send('Input.dispatchMouseEvent', { type, x: 20, y: 20, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
+      await press('mousePressed');
       await page.setViewport({ width: 1000, height: 700, deviceScaleFactor: 1 });
+      const held = await sizes();
+      await press('mouseReleased');
       seen.push(await sizes());
       await page.setViewport({ width: 800, height: 480, deviceScaleFactor: 2 });
       seen.push(await sizes());
@@ -636,6 +642,7 @@ async function main() {
         'the game draws at the canvas\'s size on the screen (1280 x 768, 1000 x 600, a dense 800 x 480 capped at 1280 x 768)',
         seen.join(', ') + `; ${resizes} resizes`);
       check(pinnedSize === '800x480', '?size= pins the size the game draws at', pinnedSize);
+      check(/^1280x768 canvas 1280x768 /.test(held), 'a finger down holds the size until it is up', held);
     }
 
     // Two pages of the game in one browser: the second waits, saying why, and starts once the

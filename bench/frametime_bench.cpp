@@ -1,7 +1,8 @@
 // frametime_bench.cpp: frame-thread time of whole runs of the shipped game as a window's host sees
 // it (the test host's timer around each frame and its input): the replay route and a four-level
-// campaign, paced at 30 frames a second and drawn at 800 x 480; the worst frames and where they
-// fell, the time from tamsk_init to the first painted frame, and the decoded picture memory.
+// campaign, paced at 30 frames a second and drawn at 800 x 480 (the route also at 1800 x 1080, what
+// a fullscreen 1920 x 1080 screen draws); the worst frames and where they fell, the time from
+// tamsk_init to the first painted frame, and the decoded picture memory.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -141,6 +142,49 @@ BENCHMARK(BM_ReplayRouteFrames)
     ->Args({0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// The route at the size a fullscreen 1920 x 1080 screen draws (1800 x 1080, the game's shape),
+// paced: played at 800 x 480 for its script, then replayed with every position scaled.
+void BM_ReplayRouteFramesFullscreen(benchmark::State& state) {
+    const SkipRepeats game(true);
+    for (auto _ : state) {
+        std::vector<headless::ScriptEvent> script;
+        int frames = 0;
+        {
+            GameRun run;
+            std::vector<int> seen;
+            if (!run.start()) {
+                state.SkipWithError("the game did not start");
+                return;
+            }
+            tamsk_test::replay_route::playThrough(run, &seen);
+            script = run.script;
+            frames = run.frame();
+        }
+        plat::Texture2D::resetPeakPixelBytes();
+        const long long repeated = plat::SoftwareRenderer::repeatedFrames();
+        GameRun run(1800, 1080);
+        run.host->setPaced(true);
+        if (!run.start()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        size_t next = 0;
+        for (int f = 0; f < frames; ++f) {
+            for (; next < script.size() && script[next].frame == f; ++next) {
+                headless::ScriptEvent e = script[next];
+                for (headless::Finger& finger : e.fingers) {
+                    finger.x *= 2.25f;
+                    finger.y *= 2.25f;
+                }
+                run.host->deliver(e);
+            }
+            run.step(1);
+        }
+        report(state, "replay route at 1800 x 1080, paced", run, repeated);
+    }
+}
+BENCHMARK(BM_ReplayRouteFramesFullscreen)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_CampaignFrames(benchmark::State& state) {
     using namespace Tamsk;

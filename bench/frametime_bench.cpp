@@ -32,8 +32,8 @@ double mib(int64_t bytes) {
     return double(bytes) / (1024.0 * 1024.0);
 }
 
-// Frames that repeat the one before keep its picture, as in the game, for one run (the other
-// benchmarks draw every frame they time).
+// Frames keep the pixels of the frame before where their draws are the same, as in the game, for
+// one run (the other benchmarks draw every frame they time).
 struct SkipRepeats {
     explicit SkipRepeats(bool on) { plat::SoftwareRenderer::setSkipRepeats(on); }
     ~SkipRepeats() { plat::SoftwareRenderer::setSkipRepeats(false); }
@@ -73,7 +73,8 @@ Series printSeries(const char* what, const std::vector<float>& ms, const GameRun
 
 // Prints the run's frame times, in wall time (what a player sees, waits included) and in the
 // frame thread's processor time (what the frames cost, whatever else loads the machine).
-void report(benchmark::State& state, const char* route, const GameRun& run, long long repeatedBefore) {
+void report(benchmark::State& state, const char* route, const GameRun& run, long long repeatedBefore,
+            long long partBefore) {
     std::printf("%s: %zu frames, hash %s\n", route, run.host->frameMs().size(),
                 headless::hashText(run.hash()).c_str());
     const Series wall = printSeries("wall", run.host->frameMs(), run);
@@ -82,9 +83,13 @@ void report(benchmark::State& state, const char* route, const GameRun& run, long
     for (float ms : run.host->frameCpuMs())
         cpuTotal += ms;
     const long long repeated = plat::SoftwareRenderer::repeatedFrames() - repeatedBefore;
-    std::printf("  cpu in all: %.0f ms; %lld frames kept the picture of the frame before\n", cpuTotal, repeated);
+    const long long part = plat::SoftwareRenderer::partFrames() - partBefore;
+    std::printf("  cpu in all: %.0f ms; %lld frames kept the picture of the frame before, %lld drew only the rows that "
+                "changed\n",
+                cpuTotal, repeated, part);
     state.counters["cpu_total_ms"] = cpuTotal;
     state.counters["repeated_frames"] = double(repeated);
+    state.counters["part_frames"] = double(part);
     std::printf("  decoded pictures: peak %.1f MiB, %.1f MiB at the end\n",
                 mib(plat::Texture2D::peakPixelBytes()), mib(plat::Texture2D::pixelBytes()));
     state.counters["frames"] = double(run.host->frameMs().size());
@@ -122,6 +127,7 @@ void BM_ReplayRouteFrames(benchmark::State& state) {
     for (auto _ : state) {
         plat::Texture2D::resetPeakPixelBytes();
         const long long repeated = plat::SoftwareRenderer::repeatedFrames();
+        const long long part = plat::SoftwareRenderer::partFrames();
         GameRun run;
         run.host->setPaced(state.range(0) != 0);
         if (!run.start()) {
@@ -132,7 +138,7 @@ void BM_ReplayRouteFrames(benchmark::State& state) {
         tamsk_test::replay_route::playThrough(run, &seen);
         const std::string name = std::string("replay route, ") + (state.range(0) ? "paced" : "flat out") +
                                  (state.range(1) ? "" : ", every frame drawn");
-        report(state, name.c_str(), run, repeated);
+        report(state, name.c_str(), run, repeated, part);
     }
 }
 // The last: what keeping repeated frames saves, flat out.
@@ -163,6 +169,7 @@ void BM_ReplayRouteFramesFullscreen(benchmark::State& state) {
         }
         plat::Texture2D::resetPeakPixelBytes();
         const long long repeated = plat::SoftwareRenderer::repeatedFrames();
+        const long long part = plat::SoftwareRenderer::partFrames();
         GameRun run(1800, 1080);
         run.host->setPaced(true);
         if (!run.start()) {
@@ -181,7 +188,7 @@ void BM_ReplayRouteFramesFullscreen(benchmark::State& state) {
             }
             run.step(1);
         }
-        report(state, "replay route at 1800 x 1080, paced", run, repeated);
+        report(state, "replay route at 1800 x 1080, paced", run, repeated, part);
     }
 }
 BENCHMARK(BM_ReplayRouteFramesFullscreen)->Iterations(1)->Unit(benchmark::kSecond);
@@ -193,6 +200,7 @@ void BM_CampaignFrames(benchmark::State& state) {
     for (auto _ : state) {
         plat::Texture2D::resetPeakPixelBytes();
         const long long repeated = plat::SoftwareRenderer::repeatedFrames();
+        const long long part = plat::SoftwareRenderer::partFrames();
         tamsk_test::campaign::CampaignPlayer p;
         p.start(true);
         if (!p.run) {
@@ -226,7 +234,7 @@ void BM_CampaignFrames(benchmark::State& state) {
         p.run->step(20);
         const std::string name =
             "campaign, " + std::to_string(levels) + " levels, " + (state.range(1) ? "paced" : "flat out");
-        report(state, name.c_str(), *p.run, repeated);
+        report(state, name.c_str(), *p.run, repeated, part);
     }
 }
 // Paced: the figure a player sees. Flat out: frames back to back, a quick look at the whole game's

@@ -65,6 +65,7 @@ bool g_skipRepeats = true;
 // (checks compare the ways, drawing one frame again in between).
 unsigned g_drawingWay = 0;
 long long g_repeatedFrames = 0;
+long long g_partFrames = 0;
 
 // A stretch [begin, end) of columns.
 struct Interval {
@@ -258,6 +259,7 @@ struct SoftwareRenderer::Queue {
     std::vector<Shown> shown;
     bool showing = false;
     unsigned way = 0;
+    std::vector<uint8_t> redraw; // per row from the bottom: 1 where changedRows found a difference
     long long shownTouched = 0, shownShaded = 0;
 
     static uint64_t serialOf(const Draw& d) { return d.texture ? d.texture->serial() : 0; }
@@ -291,6 +293,53 @@ struct SoftwareRenderer::Queue {
         shownShaded = shaded;
     }
 
+    // Rows [j0, j1) (from the bottom) a draw can touch, with a row to spare either side.
+    static void rowsOf(const Draw& d, int H, int& j0, int& j1) {
+        j0 = 0;
+        j1 = H;
+        if (d.kind == Kind::Clear || d.corners == 0) return;
+        double lo = d.ys[0], hi = d.ys[0];
+        for (int k = 1; k < d.corners; ++k) {
+            lo = std::min(lo, d.ys[k]);
+            hi = std::max(hi, d.ys[k]);
+        }
+        const double top = static_cast<double>(H) + 2;
+        j0 = std::max(0, static_cast<int>(std::floor(std::clamp(lo, -2.0, top))) - 1);
+        j1 = std::min(H, static_cast<int>(std::ceil(std::clamp(hi, -2.0, top))) + 1);
+    }
+    // The queued draws and those of the picture shown both begin with a clear. A row that no draw
+    // found in one list and not the other touches meets the same draws in the same order, so its
+    // pixels stand: marks the other rows in redraw. False when the picture shown is not theirs.
+    bool changedRows(int H) {
+        if (!showing || way != g_drawingWay) return false;
+        redraw.assign(static_cast<size_t>(H), 0);
+        auto mark = [&](const Draw& d) {
+            int j0, j1;
+            rowsOf(d, H, j0, j1);
+            if (j0 < j1) std::fill(redraw.begin() + j0, redraw.begin() + j1, uint8_t{1});
+        };
+        auto sameAt = [&](size_t old, size_t now) {
+            return shown[old].serial == serialOf(draws[now]) && same(shown[old].draw, draws[now]);
+        };
+        if (shown.size() == draws.size()) {
+            for (size_t i = 0; i < draws.size(); ++i)
+                if (!sameAt(i, i)) {
+                    mark(shown[i].draw);
+                    mark(draws[i]);
+                }
+            return true;
+        }
+        // Draws came or went: those before the first difference and after the last keep their
+        // order, the ones between are all marked.
+        const size_t most = std::min(shown.size(), draws.size());
+        size_t before = 0, after = 0;
+        while (before < most && sameAt(before, before)) ++before;
+        while (after < most - before && sameAt(shown.size() - 1 - after, draws.size() - 1 - after)) ++after;
+        for (size_t i = before; i < shown.size() - after; ++i) mark(shown[i].draw);
+        for (size_t i = before; i < draws.size() - after; ++i) mark(draws[i]);
+        return true;
+    }
+
     bool reads(const Texture2D* t) const {
         for (const Draw& d : draws)
             if (d.texture == t) return true;
@@ -316,6 +365,10 @@ void SoftwareRenderer::setSkipRepeats(bool on) {
 
 long long SoftwareRenderer::repeatedFrames() {
     return g_repeatedFrames;
+}
+
+long long SoftwareRenderer::partFrames() {
+    return g_partFrames;
 }
 
 int SoftwareRenderer::setSimdLimit(int level) {
@@ -505,11 +558,24 @@ void SoftwareRenderer::flush() {
         dropQueue();
         return;
     }
+    // Where only some draws differ from the picture's, the rows they do not touch keep its pixels:
+    // those rows start hidden, so nothing is drawn there.
+    const bool keepRows = whole && Q.changedRows(H);
     Q.showing = false;
     ++picture_;
     const long long touchedBefore = pixelsTouched_, shadedBefore = pixelsShaded_;
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
-    for (int j = 0; j < H; ++j) Q.covered[static_cast<size_t>(j)].n = 0;
+    int rowsKept = 0;
+    for (int j = 0; j < H; ++j) {
+        CoverRow& row = Q.covered[static_cast<size_t>(j)];
+        row.n = 0;
+        if (keepRows && !Q.redraw[static_cast<size_t>(j)]) {
+            row.iv[0] = Interval{0, W};
+            row.n = 1;
+            ++rowsKept;
+        }
+    }
+    if (rowsKept > 0) ++g_partFrames;
     Q.parts.clear();
     Q.spans.clear();
     Q.flatsFor = Q.opaqueFor = Queue::Key{};

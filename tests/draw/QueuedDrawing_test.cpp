@@ -297,17 +297,20 @@ TEST(QueuedDrawing, ATextureThatChangesOrGoesIsDrawnAsItWasQueued) {
     EXPECT_EQ(r.pixel(1, 2).g, 255);
 }
 
-// A frame queueing the draws of the frame before keeps that frame's picture undrawn, and only then:
-// whatever else would change a pixel has the frame drawn again.
-TEST(QueuedDrawing, AFrameRepeatingTheOneBeforeKeepsItsPictureOnlyWhileItIsThatPicture) {
-    enum Change { None, Tint, HalfPixel, TexturePixels, LineBefore, Size, Turned, DrawAfterARead, ShortcutsOff };
+// A frame queueing the draws of the frame before keeps that frame's picture undrawn; one whose
+// draws differ in some draws draws only the rows they touch again; and only while the framebuffer
+// holds that picture: whatever else would change a pixel has the frame drawn whole.
+TEST(QueuedDrawing, AFrameKeepsThePixelsOfTheOneBeforeOnlyWhereItsDrawsAreTheSame) {
+    enum Change { None, Tint, HalfPixel, Moved, TexturePixels, Added, Removed, LineBefore, Size, Turned, DrawAfterARead,
+                  ShortcutsOff };
+    enum Drawn { Kept, Rows, Whole };
     struct Case {
         Change change;
-        bool kept;
+        Drawn drawn;
     };
-    const Case cases[] = {{None, true},       {Tint, false}, {HalfPixel, false},     {TexturePixels, false},
-                          {LineBefore, false}, {Size, false}, {Turned, false},   {DrawAfterARead, true},
-                          {ShortcutsOff, false}};
+    const Case cases[] = {{None, Kept},       {Tint, Rows},  {HalfPixel, Rows},   {Moved, Rows},   {TexturePixels, Rows},
+                          {Added, Rows},      {Removed, Rows}, {LineBefore, Whole}, {Size, Whole},
+                          {Turned, Whole},    {DrawAfterARead, Kept}, {ShortcutsOff, Whole}};
     for (const Case& c : cases) {
         SimdGuard guard;
         const auto tex = textures();
@@ -322,17 +325,30 @@ TEST(QueuedDrawing, AFrameRepeatingTheOneBeforeKeepsItsPictureOnlyWhileItIsThatP
                 Quad q = randomQuad(rng, t);
                 if (i == 5 && ch == HalfPixel)
                     for (plat::QuadVertex* v : {&q.tl, &q.tr, &q.bl, &q.br}) v->x += 0.5f;
+                if (i == 5 && ch == Removed) continue;
                 r.drawQuads(&t, &q, 1);
+                if (i == 7 && ch == Added) {
+                    // A small picture between the others (every later draw then sits one further).
+                    Quad extra;
+                    const Color4B c{255, 255, 255, 255};
+                    extra.tl = {90, 50, 0, c, 0, 0};
+                    extra.tr = {120, 50, 0, c, 1, 0};
+                    extra.bl = {90, 30, 0, c, 0, 1};
+                    extra.br = {120, 30, 0, c, 1, 1};
+                    r.drawQuads(tex[2].get(), &extra, 1);
+                }
             }
             {
-                // An upright sprite, darkened in the Tint case (its alpha kept).
+                // An upright sprite, darkened in the Tint case (its alpha kept), higher up when Moved
+                // (the rows it leaves show what is under it again).
                 const uint8_t g = ch == Tint ? 200 : 255;
                 const Color4B c{255, g, 255, 255};
+                const float up = ch == Moved ? 50.f : 0.f;
                 Quad q;
-                q.tl = {20, 60, 0, c, 0, 0};
-                q.tr = {60, 60, 0, c, 1, 0};
-                q.bl = {20, 20, 0, c, 0, 1};
-                q.br = {60, 20, 0, c, 1, 1};
+                q.tl = {20, 60 + up, 0, c, 0, 0};
+                q.tr = {60, 60 + up, 0, c, 1, 0};
+                q.bl = {20, 20 + up, 0, c, 0, 1};
+                q.br = {60, 20 + up, 0, c, 1, 1};
                 r.drawQuads(tex[3].get(), &q, 1);
             }
             if (ch == DrawAfterARead) {
@@ -363,7 +379,8 @@ TEST(QueuedDrawing, AFrameRepeatingTheOneBeforeKeepsItsPictureOnlyWhileItIsThatP
             want(fresh.pixels(), fresh.pixels() + fresh.pixelBytes());
         EXPECT_EQ(firstDifference(got, want), size_t(-1)) << "case " << c.change;
         EXPECT_EQ(r.pixelsTouched(), fresh.pixelsTouched()) << "case " << c.change;
-        EXPECT_EQ(r.pixelsShaded(), fresh.pixelsShaded()) << "case " << c.change;
-        EXPECT_EQ(kept, c.kept ? 1 : 0) << "case " << c.change;
+        if (c.drawn == Rows) EXPECT_LT(r.pixelsShaded(), fresh.pixelsShaded()) << "case " << c.change;
+        else EXPECT_EQ(r.pixelsShaded(), fresh.pixelsShaded()) << "case " << c.change;
+        EXPECT_EQ(kept, c.drawn == Kept ? 1 : 0) << "case " << c.change;
     }
 }

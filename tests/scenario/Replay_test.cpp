@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "plat/SoftwareRenderer.h"
 #include "tests/scenario/ReplayRoute.h"
 
 namespace {
@@ -50,6 +51,49 @@ TEST(Replay, ARecordedRunReplaysToTheSameFrameAndSaveFile) {
     EXPECT_EQ(GameRun::current(), GAME_STATE_MAINMENU);
     EXPECT_EQ(saveBytes(replay), recordedSave);
     EXPECT_EQ(headless::hashText(replay.hash()), headless::hashText(recordedHash)) << scriptText;
+}
+
+// A frame keeps the pixels of the frame before where its draws are the same: every frame of the
+// route is the very picture it is drawn whole, and the route has frames drawn in part to show it.
+TEST(Replay, EveryFrameOfTheRouteIsThePictureItIsWhenDrawnWhole) {
+    std::vector<headless::ScriptEvent> script;
+    int frames = 0;
+    {
+        GameRun run;
+        ASSERT_TRUE(run.start());
+        std::vector<int> seen;
+        playThrough(run, &seen);
+        if (HasFatalFailure()) return;
+        script = run.script;
+        frames = run.frame();
+    }
+    auto pictures = [&](bool keep) {
+        plat::SoftwareRenderer::setSkipRepeats(keep);
+        std::vector<uint64_t> out;
+        GameRun run;
+        if (!run.start()) return out;
+        for (int f = 0; f < frames; ++f) {
+            for (const headless::ScriptEvent& e : script)
+                if (e.frame == f) run.host->deliver(e);
+            if (run.host->step(1) != TAMSK_OK) break;
+            int32_t w = 0, h = 0, stride = 0;
+            const uint8_t* px = tamsk_framebuffer(&w, &h, &stride);
+            headless::Fnv64 hash;
+            if (px) hash.add(px, size_t(stride) * size_t(h));
+            out.push_back(hash.value());
+        }
+        plat::SoftwareRenderer::setSkipRepeats(true);
+        return out;
+    };
+    const long long partBefore = plat::SoftwareRenderer::partFrames();
+    const std::vector<uint64_t> kept = pictures(true);
+    const long long part = plat::SoftwareRenderer::partFrames() - partBefore;
+    const std::vector<uint64_t> whole = pictures(false);
+    ASSERT_EQ(kept.size(), size_t(frames));
+    ASSERT_EQ(whole.size(), size_t(frames));
+    const auto diff = std::mismatch(kept.begin(), kept.end(), whole.begin());
+    EXPECT_EQ(diff.first, kept.end()) << "frame " << (diff.first - kept.begin()) << " differs";
+    EXPECT_GT(part, frames / 4) << "few frames were drawn in part";
 }
 
 // The window changes its size in the middle of the level: from there on the game draws at the new

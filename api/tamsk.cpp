@@ -352,11 +352,34 @@ const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* strid
     return pixels;
 }
 
+namespace {
+// Wraps past 2^32 - 1 to 1: 0 stays "no picture".
+uint32_t hostSerial(uint64_t serial) {
+    return serial == 0 ? 0u : static_cast<uint32_t>((serial - 1) % 0xFFFFFFFFu) + 1u;
+}
+} // namespace
+
 uint32_t tamsk_framebuffer_serial(void) {
     const plat::Renderer* r = g_lib.initialised ? plat::Renderer::current() : nullptr;
-    // Wraps past 2^32 - 1 to 1: 0 stays "no picture".
-    const uint64_t serial = r ? r->framebufferSerial() : 0;
-    return serial == 0 ? 0u : static_cast<uint32_t>((serial - 1) % 0xFFFFFFFFu) + 1u;
+    return hostSerial(r ? r->framebufferSerial() : 0);
+}
+
+void tamsk_framebuffer_rows(uint32_t since, int32_t* top, int32_t* bottom) {
+    const plat::Renderer* r = g_lib.initialised ? plat::Renderer::current() : nullptr;
+    int first = 0, last = 0;
+    const uint64_t now = r ? r->framebufferSerial() : 0;
+    if (now != 0) {
+        // The host's serial back in the renderer's count: as many pictures before the current
+        // one as the wrapped values lie apart (half the range or more is no picture of late).
+        const uint32_t current = hostSerial(now);
+        const uint64_t back = since == 0 ? UINT64_MAX
+                              : current >= since ? current - since
+                                                 : uint64_t(current) + 0xFFFFFFFFu - since;
+        const uint64_t serial = back < 0x80000000u && back < now ? now - back : 0;
+        r->framebufferRowsSince(serial, first, last);
+    }
+    if (top) *top = first;
+    if (bottom) *bottom = last;
 }
 
 int32_t tamsk_quit_requested(void) {

@@ -142,6 +142,12 @@ const uint8_t* tamsk_framebuffer(int32_t* width, int32_t* height, int32_t* strid
  * to the screen need not copy it again while the value stays. */
 uint32_t tamsk_framebuffer_serial(void);
 
+/* The rows of the last drawn frame, [*top, *bottom) counted from the top, whose pixels may differ
+ * from the picture whose serial was `since`: a host that copied that picture needs to copy only
+ * these rows again (none when *top == *bottom). Every row when since is 0, or a picture of another
+ * window size or not of this run. Either out pointer may be null. */
+void tamsk_framebuffer_rows(uint32_t since, int32_t* top, int32_t* bottom);
+
 /* 1 once the game has ended (the host's exit callback, or the game's own end), else 0. */
 int32_t tamsk_quit_requested(void);
 

@@ -1115,10 +1115,16 @@ int main(int argc, char** argv) {
 
         int32_t fw = 0, fh = 0, stride = 0;
         const uint8_t* pixels = tamsk_framebuffer(&fw, &fh, &stride);
-        // A screen at rest repeats its picture: the texture already holds it.
+        // A screen at rest repeats its picture: the texture already holds it. Otherwise only the
+        // rows that changed since the picture it holds go up (a moving scope: all of them).
         const uint32_t serial = tamsk_framebuffer_serial();
         if (pixels && fw == gameW && fh == gameH && (serial != uploaded || serial == 0)) {
-            SDL_UpdateTexture(screen, nullptr, pixels, stride);
+            int32_t top = 0, bottom = fh;
+            tamsk_framebuffer_rows(uploaded, &top, &bottom);
+            if (top < bottom) {
+                const SDL_Rect rows{0, top, fw, bottom - top};
+                SDL_UpdateTexture(screen, &rows, pixels + static_cast<size_t>(top) * stride, stride);
+            }
             uploaded = serial;
         }
         // Only the bars need painting: the picture covers the rest.

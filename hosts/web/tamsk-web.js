@@ -440,9 +440,12 @@
     ++host.presents;
     const serial = M._tamsk_framebuffer_serial();
     if (serial !== 0 && serial === shown) return;
-    const p = M._malloc(12);
+    const p = M._malloc(20);
     const fb = M._tamsk_framebuffer(p, p + 4, p + 8);
+    // Only the rows that changed since the picture the canvas shows (all of them for none).
+    M._tamsk_framebuffer_rows(shown, p + 12, p + 16);
     const w = M.HEAP32[p >> 2], h = M.HEAP32[(p + 4) >> 2], stride = M.HEAP32[(p + 8) >> 2];
+    const top = M.HEAP32[(p + 12) >> 2], bottom = M.HEAP32[(p + 16) >> 2];
     M._free(p);
     if (!fb || w <= 0 || h <= 0) return;
     let pixels;
@@ -452,7 +455,7 @@
       pixels = new Uint8ClampedArray(w * h * 4);
       for (let y = 0; y < h; ++y) pixels.set(M.HEAPU8.subarray(fb + y * stride, fb + y * stride + w * 4), y * w * 4);
     }
-    ctx2d.putImageData(new ImageData(pixels, w, h), 0, 0);
+    if (top < bottom) ctx2d.putImageData(new ImageData(pixels, w, h), 0, 0, 0, top, w, bottom - top);
     shown = serial;
     ++host.copied;
     if (host.firstFrameMs === null) host.firstFrameMs = performance.now();

@@ -401,6 +401,8 @@ void SoftwareRenderer::beginFrame(int width, int height) {
         fb_.assign(n, 0);
         queue_->showing = false;
         ++picture_;
+        rowPicture_.assign(static_cast<size_t>(this->height()), picture_);
+        sizedAt_ = picture_;
     }
     clear();
     quadsDrawn_ = 0;
@@ -431,6 +433,21 @@ const uint8_t* SoftwareRenderer::pixels() const {
 uint64_t SoftwareRenderer::framebufferSerial() const {
     settle();
     return fb_.empty() ? 0 : picture_;
+}
+
+void SoftwareRenderer::framebufferRowsSince(uint64_t serial, int& top, int& bottom) const {
+    settle();
+    top = 0;
+    bottom = height();
+    if (fb_.empty() || serial == 0 || serial < sizedAt_ || serial > picture_) return;
+    int first = height(), last = 0;
+    for (int r = 0; r < height(); ++r)
+        if (rowPicture_[static_cast<size_t>(r)] > serial) {
+            first = std::min(first, r);
+            last = r + 1;
+        }
+    top = first < last ? first : 0;
+    bottom = first < last ? last : 0;
 }
 
 long long SoftwareRenderer::pixelsTouched() const {
@@ -573,6 +590,8 @@ void SoftwareRenderer::flush() {
             row.iv[0] = Interval{0, W};
             row.n = 1;
             ++rowsKept;
+        } else {
+            rowPicture_[static_cast<size_t>(H - 1 - j)] = picture_;
         }
     }
     if (rowsKept > 0) ++g_partFrames;
@@ -1003,6 +1022,7 @@ void SoftwareRenderer::blendPixelStraight(int x, int yUp, uint32_t rgba) {
     ++pixelsTouched_;
     queue_->showing = false;
     ++picture_;
+    rowPicture_[static_cast<size_t>(height() - 1 - yUp)] = picture_;
 }
 
 // A point names the pixel whose top left corner it is, in the host's top-down picture: at the

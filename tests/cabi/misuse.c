@@ -139,6 +139,12 @@ static void beforeInit(void) {
     tamsk_foreground();
     CHECK(tamsk_framebuffer(NULL, NULL, NULL) == NULL);
     CHECK(tamsk_framebuffer_serial() == 0);
+    {
+        int32_t top = -1, bottom = -1;
+        tamsk_framebuffer_rows(0, &top, &bottom);
+        CHECK(top == 0 && bottom == 0);
+        tamsk_framebuffer_rows(7, NULL, NULL);
+    }
     CHECK(tamsk_quit_requested() == 0);
     CHECK(tamsk_idle() == 0);
     CHECK(tamsk_resize(640, 384) == TAMSK_ERR_STATE);

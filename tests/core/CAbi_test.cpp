@@ -241,3 +241,27 @@ TEST(CAbi, TheFramebufferSerialStaysOnlyWhileThePictureDoes) {
     EXPECT_GT(stayed, 20) << "screens at rest keep their picture";
     EXPECT_GT(moved, 20);
 }
+
+// What a host that copies only the changed rows must be told to copy whole: no picture yet, a
+// serial the run never gave, a picture of another window size.
+TEST(CAbi, TheChangedRowsAreEveryRowWhereTheHostHoldsNoPictureOfThisSize) {
+    TestHost host;
+    host.setAllMethods();
+    ASSERT_EQ(host.start(), TAMSK_OK);
+    host.step(3);
+    auto rows = [](uint32_t since) {
+        int32_t top = -1, bottom = -1;
+        tamsk_framebuffer_rows(since, &top, &bottom);
+        return std::make_pair(top, bottom);
+    };
+    const uint32_t serial = tamsk_framebuffer_serial();
+    const auto all = std::make_pair(0, 480);
+    EXPECT_EQ(rows(0), all);
+    EXPECT_EQ(rows(serial + 1000), all) << "a serial not given yet";
+    EXPECT_EQ(rows(serial).first, rows(serial).second) << "nothing changed since the picture of now";
+    ASSERT_EQ(host.resize(1000, 600), TAMSK_OK);
+    host.step(1);
+    EXPECT_EQ(rows(serial), std::make_pair(0, 600)) << "a picture of the old size";
+    host.shutdown();
+    EXPECT_EQ(rows(serial), std::make_pair(0, 0)) << "no picture at all";
+}

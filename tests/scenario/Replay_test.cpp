@@ -55,6 +55,7 @@ TEST(Replay, ARecordedRunReplaysToTheSameFrameAndSaveFile) {
 
 // A frame keeps the pixels of the frame before where its draws are the same: every frame of the
 // route is the very picture it is drawn whole, and the route has frames drawn in part to show it.
+// A host copying only the rows tamsk_framebuffer_rows names shows every one of those pictures.
 TEST(Replay, EveryFrameOfTheRouteIsThePictureItIsWhenDrawnWhole) {
     std::vector<headless::ScriptEvent> script;
     int frames = 0;
@@ -67,6 +68,11 @@ TEST(Replay, EveryFrameOfTheRouteIsThePictureItIsWhenDrawnWhole) {
         script = run.script;
         frames = run.frame();
     }
+    // The host's copy: rows copied, frames where it differed from the framebuffer.
+    std::vector<uint8_t> copy;
+    uint32_t copied = 0;
+    long long rowsCopied = 0, rowsShown = 0;
+    int copyWrong = 0;
     auto pictures = [&](bool keep) {
         plat::SoftwareRenderer::setSkipRepeats(keep);
         std::vector<uint64_t> out;
@@ -79,8 +85,22 @@ TEST(Replay, EveryFrameOfTheRouteIsThePictureItIsWhenDrawnWhole) {
             int32_t w = 0, h = 0, stride = 0;
             const uint8_t* px = tamsk_framebuffer(&w, &h, &stride);
             headless::Fnv64 hash;
-            if (px) hash.add(px, size_t(stride) * size_t(h));
+            const size_t bytes = size_t(stride) * size_t(h);
+            if (px) hash.add(px, bytes);
             out.push_back(hash.value());
+            if (!keep || !px) continue;
+            const uint32_t serial = tamsk_framebuffer_serial();
+            if (serial != copied) {
+                int32_t top = -1, bottom = -1;
+                tamsk_framebuffer_rows(copied, &top, &bottom);
+                if (copy.size() != bytes) copy.assign(bytes, 0);
+                if (top < bottom)
+                    std::copy(px + size_t(top) * stride, px + size_t(bottom) * stride, copy.begin() + size_t(top) * stride);
+                rowsCopied += bottom - top;
+                copied = serial;
+            }
+            rowsShown += h;
+            if (!std::equal(copy.begin(), copy.end(), px)) ++copyWrong;
         }
         plat::SoftwareRenderer::setSkipRepeats(true);
         return out;
@@ -94,6 +114,8 @@ TEST(Replay, EveryFrameOfTheRouteIsThePictureItIsWhenDrawnWhole) {
     const auto diff = std::mismatch(kept.begin(), kept.end(), whole.begin());
     EXPECT_EQ(diff.first, kept.end()) << "frame " << (diff.first - kept.begin()) << " differs";
     EXPECT_GT(part, frames / 4) << "few frames were drawn in part";
+    EXPECT_EQ(copyWrong, 0) << "frames the host's copy of the changed rows did not show";
+    EXPECT_LT(rowsCopied * 3, rowsShown) << "the host copied most rows again";
 }
 
 // The window changes its size in the middle of the level: from there on the game draws at the new

@@ -40,6 +40,13 @@ public:
     // Changes whenever the framebuffer's picture may have (0 while there is none): a host that
     // showed the picture of one value need not copy it again while the value stays.
     virtual uint64_t framebufferSerial() const { return 0; }
+    // The rows [top, bottom), from the top, whose pixels may differ from the picture of serial
+    // (none: top == bottom); every row for 0, or a serial this framebuffer's size never held.
+    virtual void framebufferRowsSince(uint64_t serial, int& top, int& bottom) const {
+        (void)serial;
+        top = 0;
+        bottom = height_;
+    }
     int width() const { return width_; }
     int height() const { return height_; }
 

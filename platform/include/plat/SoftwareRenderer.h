@@ -36,6 +36,7 @@ public:
     int stride() const { return width() * 4; }
     const uint8_t* framebufferPixels() const override { return fb_.empty() ? nullptr : pixels(); }
     uint64_t framebufferSerial() const override;
+    void framebufferRowsSince(uint64_t serial, int& top, int& bottom) const override;
     int framebufferStride() const override { return stride(); }
     // The pixel at column x, row y counted from the top; opaque black outside.
     Color4B pixel(int x, int yFromTop) const;
@@ -98,6 +99,8 @@ private:
     long long pixelsTouched_ = 0;
     long long pixelsShaded_ = 0;
     uint64_t picture_ = 1; // counts the changes to the framebuffer's pixels
+    std::vector<uint64_t> rowPicture_; // per row from the top: picture_ when its pixels last changed
+    uint64_t sizedAt_ = 0;             // picture_ when the framebuffer took its size
 };
 
 } // namespace plat

@@ -84,8 +84,8 @@ void report(benchmark::State& state, const char* route, const GameRun& run, long
         cpuTotal += ms;
     const long long repeated = plat::SoftwareRenderer::repeatedFrames() - repeatedBefore;
     const long long part = plat::SoftwareRenderer::partFrames() - partBefore;
-    std::printf("  cpu in all: %.0f ms; %lld frames kept the picture of the frame before, %lld drew only the rows that "
-                "changed\n",
+    std::printf("  cpu in all: %.0f ms; %lld frames kept the picture of the frame before, %lld drew again only around "
+                "what changed\n",
                 cpuTotal, repeated, part);
     state.counters["cpu_total_ms"] = cpuTotal;
     state.counters["repeated_frames"] = double(repeated);

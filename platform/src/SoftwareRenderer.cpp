@@ -259,7 +259,16 @@ struct SoftwareRenderer::Queue {
     std::vector<Shown> shown;
     bool showing = false;
     unsigned way = 0;
-    std::vector<uint8_t> redraw; // per row from the bottom: 1 where changedRows found a difference
+    std::vector<Interval> redraw; // per row from the bottom: the columns changedRows found to draw
+    // Pixels beside the columns drawn again, kept while the frame is drawn: a part may start up to
+    // seven columns before what it shows and a filter end on a whole block of eight, which only
+    // ever drew over pixels that a later draw or the draw itself gave their value.
+    struct Beside {
+        uint32_t* at;
+        int n;
+    };
+    std::vector<Beside> beside;
+    std::vector<uint32_t> besidePixels;
     long long shownTouched = 0, shownShaded = 0;
 
     static uint64_t serialOf(const Draw& d) { return d.texture ? d.texture->serial() : 0; }
@@ -293,30 +302,43 @@ struct SoftwareRenderer::Queue {
         shownShaded = shaded;
     }
 
-    // Rows [j0, j1) (from the bottom) a draw can touch, with a row to spare either side.
-    static void rowsOf(const Draw& d, int H, int& j0, int& j1) {
-        j0 = 0;
+    // The columns [i0, i1) and rows [j0, j1) (from the bottom) a draw can touch, with a pixel to
+    // spare on every side.
+    static void boxOf(const Draw& d, int W, int H, int& i0, int& i1, int& j0, int& j1) {
+        i0 = j0 = 0;
+        i1 = W;
         j1 = H;
         if (d.kind == Kind::Clear || d.corners == 0) return;
-        double lo = d.ys[0], hi = d.ys[0];
+        double xlo = d.xs[0], xhi = d.xs[0], ylo = d.ys[0], yhi = d.ys[0];
         for (int k = 1; k < d.corners; ++k) {
-            lo = std::min(lo, d.ys[k]);
-            hi = std::max(hi, d.ys[k]);
+            xlo = std::min(xlo, d.xs[k]);
+            xhi = std::max(xhi, d.xs[k]);
+            ylo = std::min(ylo, d.ys[k]);
+            yhi = std::max(yhi, d.ys[k]);
         }
-        const double top = static_cast<double>(H) + 2;
-        j0 = std::max(0, static_cast<int>(std::floor(std::clamp(lo, -2.0, top))) - 1);
-        j1 = std::min(H, static_cast<int>(std::ceil(std::clamp(hi, -2.0, top))) + 1);
+        auto below = [](double v, int size) { return static_cast<int>(std::floor(std::clamp(v, -2.0, size + 2.0))) - 1; };
+        auto above = [](double v, int size) { return static_cast<int>(std::ceil(std::clamp(v, -2.0, size + 2.0))) + 1; };
+        i0 = std::max(0, below(xlo, W));
+        i1 = std::min(W, above(xhi, W));
+        j0 = std::max(0, below(ylo, H));
+        j1 = std::min(H, above(yhi, H));
     }
-    // The queued draws and those of the picture shown both begin with a clear. A row that no draw
-    // found in one list and not the other touches meets the same draws in the same order, so its
-    // pixels stand: marks the other rows in redraw. False when the picture shown is not theirs.
-    bool changedRows(int H) {
+    // The queued draws and those of the picture shown both begin with a clear. A pixel that no
+    // draw found in one list and not the other touches meets the same draws in the same order, so
+    // it stands: per row, redraw holds the columns around all the others (empty where none).
+    // False when the picture shown is not theirs.
+    bool changedRows(int W, int H) {
         if (!showing || way != g_drawingWay) return false;
-        redraw.assign(static_cast<size_t>(H), 0);
+        redraw.assign(static_cast<size_t>(H), Interval{W, 0});
         auto mark = [&](const Draw& d) {
-            int j0, j1;
-            rowsOf(d, H, j0, j1);
-            if (j0 < j1) std::fill(redraw.begin() + j0, redraw.begin() + j1, uint8_t{1});
+            int i0, i1, j0, j1;
+            boxOf(d, W, H, i0, i1, j0, j1);
+            if (i0 >= i1) return;
+            for (int j = j0; j < j1; ++j) {
+                Interval& r = redraw[static_cast<size_t>(j)];
+                r.begin = std::min(r.begin, i0);
+                r.end = std::max(r.end, i1);
+            }
         };
         auto sameAt = [&](size_t old, size_t now) {
             return shown[old].serial == serialOf(draws[now]) && same(shown[old].draw, draws[now]);
@@ -577,24 +599,42 @@ void SoftwareRenderer::flush() {
     }
     // Where only some draws differ from the picture's, the rows they do not touch keep its pixels:
     // those rows start hidden, so nothing is drawn there.
-    const bool keepRows = whole && Q.changedRows(H);
+    const bool keepRows = whole && Q.changedRows(W, H);
     Q.showing = false;
     ++picture_;
     const long long touchedBefore = pixelsTouched_, shadedBefore = pixelsShaded_;
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
-    int rowsKept = 0;
+    int pixelsKept = 0;
+    Q.beside.clear();
+    Q.besidePixels.clear();
     for (int j = 0; j < H; ++j) {
         CoverRow& row = Q.covered[static_cast<size_t>(j)];
         row.n = 0;
-        if (keepRows && !Q.redraw[static_cast<size_t>(j)]) {
+        if (!keepRows) {
+            rowPicture_[static_cast<size_t>(H - 1 - j)] = picture_;
+            continue;
+        }
+        const Interval draw = Q.redraw[static_cast<size_t>(j)];
+        if (draw.begin >= draw.end) {
             row.iv[0] = Interval{0, W};
             row.n = 1;
-            ++rowsKept;
-        } else {
-            rowPicture_[static_cast<size_t>(H - 1 - j)] = picture_;
+            pixelsKept += W;
+            continue;
         }
+        rowPicture_[static_cast<size_t>(H - 1 - j)] = picture_;
+        uint32_t* line = fb_.data() + static_cast<size_t>(H - 1 - j) * W;
+        auto keep = [&](int from, int to) {
+            if (from >= to) return;
+            cover(row, from, to);
+            pixelsKept += to - from;
+            const int a = from == 0 ? std::max(to - 8, 0) : from, b = from == 0 ? to : std::min(from + 8, to);
+            Q.beside.push_back(Queue::Beside{line + a, b - a});
+            Q.besidePixels.insert(Q.besidePixels.end(), line + a, line + b);
+        };
+        keep(0, draw.begin);
+        keep(draw.end, W);
     }
-    if (rowsKept > 0) ++g_partFrames;
+    if (pixelsKept > 0) ++g_partFrames;
     Q.parts.clear();
     Q.spans.clear();
     Q.flatsFor = Q.opaqueFor = Queue::Key{};
@@ -983,6 +1023,11 @@ void SoftwareRenderer::flush() {
         // (Runs are counted as they are made.)
         for (part = Q.parts.data() + d.first; part != end; ++part)
             if (!part->run) pixelsShaded_ += part->b - part->a;
+    }
+    const uint32_t* kept = Q.besidePixels.data();
+    for (const Queue::Beside& b : Q.beside) {
+        std::copy(kept, kept + b.n, b.at);
+        kept += b.n;
     }
     if (whole) Q.keepShown(pixelsTouched_ - touchedBefore, pixelsShaded_ - shadedBefore);
     dropQueue();

@@ -298,8 +298,8 @@ TEST(QueuedDrawing, ATextureThatChangesOrGoesIsDrawnAsItWasQueued) {
 }
 
 // A frame queueing the draws of the frame before keeps that frame's picture undrawn; one whose
-// draws differ in some draws draws only the rows they touch again; and only while the framebuffer
-// holds that picture: whatever else would change a pixel has the frame drawn whole.
+// draws differ in some draws draws again only around them; and only while the framebuffer holds
+// that picture: whatever else would change a pixel has the frame drawn whole.
 TEST(QueuedDrawing, AFrameKeepsThePixelsOfTheOneBeforeOnlyWhereItsDrawsAreTheSame) {
     enum Change { None, Tint, HalfPixel, Moved, TexturePixels, Added, Removed, LineBefore, Size, Turned, DrawAfterARead,
                   ShortcutsOff };

@@ -71,13 +71,14 @@ public:
     static void setShortcuts(bool on);
 
     // A frame that queues the very draws of the frame before it (a screen standing still) keeps the
-    // picture that frame left, drawing nothing; one whose draws differ in some draws only draws the
-    // rows those touch, old and new, again (on by default). Benchmarks and checks that draw one
-    // frame again to time or compare it turn this off.
+    // picture that frame left, drawing nothing; one whose draws differ in some draws draws again
+    // only around those, old and new (in each row they touch, from the first column of theirs to
+    // the last) (on by default). Benchmarks and checks that draw one frame again to time or compare
+    // it turn this off.
     static void setSkipRepeats(bool on);
     // How many frames, of every renderer, kept the picture of the frame before.
     static long long repeatedFrames();
-    // How many frames, of every renderer, drew only the rows where their draws differ again.
+    // How many frames, of every renderer, drew again only around the draws that differ.
     static long long partFrames();
 
     // Texture2D calls this before its pixels change or go: queued drawing reading them is finished.

@@ -1,6 +1,7 @@
 // Queued drawing: a frame drawn through the queue (hidden pixels skipped, flat stretches filled)
-// is bit for bit the frame drawn whole one quad at a time, on every instruction set; a texture that changes or goes while its
-// quads wait is drawn as it was.
+// is bit for bit the frame drawn whole one quad at a time, on every instruction set, and so is a
+// frame drawn in part over the one before; a texture that changes or goes while its quads wait is
+// drawn as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -382,5 +383,72 @@ TEST(QueuedDrawing, AFrameKeepsThePixelsOfTheOneBeforeOnlyWhereItsDrawsAreTheSam
         if (c.drawn == Rows) EXPECT_LT(r.pixelsShaded(), fresh.pixelsShaded()) << "case " << c.change;
         else EXPECT_EQ(r.pixelsShaded(), fresh.pixelsShaded()) << "case " << c.change;
         EXPECT_EQ(kept, c.drawn == Kept ? 1 : 0) << "case " << c.change;
+    }
+}
+
+// Frames of a scene where a few draws move, change colour, come or go each frame, drawn in part
+// over the frame before: each is the frame drawn whole, on every instruction set.
+TEST(QueuedDrawing, AFrameDrawnInPartIsTheFrameDrawnWholeOnEveryInstructionSet) {
+    SimdGuard guard;
+    const auto tex = textures();
+    struct Item {
+        size_t tex;
+        Quad q;
+        bool solid;
+    };
+    auto draw = [&](SoftwareRenderer& r, const std::vector<Item>& items) {
+        r.setClearColor(Color4B{20, 30, 40, 255});
+        r.beginFrame(kW, kH);
+        for (const Item& it : items) {
+            if (it.solid)
+                r.drawSolidRect(plat::Vec2{it.q.bl.x, it.q.bl.y}, plat::Vec2{it.q.tr.x, it.q.tr.y},
+                                plat::Color4F{0.1f, 0.8f, 0.3f, it.q.tl.color.a / 255.f});
+            else
+                r.drawQuads(tex[it.tex].get(), &it.q, 1);
+        }
+        r.endFrame();
+        return std::vector<uint8_t>(r.pixels(), r.pixels() + r.pixelBytes());
+    };
+    const int best = SoftwareRenderer::setSimdLimit(3);
+    for (int level = best; level >= 0; --level) {
+        ASSERT_EQ(SoftwareRenderer::setSimdLimit(level), level);
+        const long long partBefore = SoftwareRenderer::partFrames();
+        for (uint64_t seed : {11u, 12u, 13u}) {
+            Rng rng{seed};
+            auto item = [&] {
+                Item it;
+                it.tex = size_t(rng.in(0, int(tex.size()) - 1));
+                it.q = randomQuad(rng, *tex[it.tex]);
+                it.solid = rng.in(0, 9) == 0;
+                return it;
+            };
+            std::vector<Item> items;
+            for (int i = 0; i < 30; ++i) items.push_back(item());
+            SoftwareRenderer kept;
+            for (int frame = 0; frame < 25; ++frame) {
+                for (int change = rng.in(0, 3); change > 0; --change) {
+                    const size_t at = size_t(rng.in(0, int(items.size()) - 1));
+                    switch (rng.in(0, 3)) {
+                    case 0: { // moved
+                        const float dx = rng.real(-9, 9), dy = rng.real(-9, 9);
+                        for (plat::QuadVertex* v : {&items[at].q.tl, &items[at].q.tr, &items[at].q.bl, &items[at].q.br}) {
+                            v->x += dx;
+                            v->y += dy;
+                        }
+                        break;
+                    }
+                    case 1: items[at].q.tl.color = items[at].q.tr.color = items[at].q.bl.color = items[at].q.br.color = tintFor(rng); break;
+                    case 2: items.erase(items.begin() + std::ptrdiff_t(at)); break;
+                    default: items.insert(items.begin() + std::ptrdiff_t(at), item()); break;
+                    }
+                }
+                SoftwareRenderer fresh;
+                const auto got = draw(kept, items), want = draw(fresh, items);
+                const size_t at = firstDifference(got, want);
+                ASSERT_EQ(at, size_t(-1)) << "level " << level << " seed " << seed << " frame " << frame << " pixel "
+                                          << at % kW << ", " << at / kW;
+            }
+        }
+        EXPECT_GT(SoftwareRenderer::partFrames() - partBefore, 30) << "level " << level;
     }
 }

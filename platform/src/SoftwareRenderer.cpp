@@ -259,7 +259,7 @@ struct SoftwareRenderer::Queue {
     std::vector<Shown> shown;
     bool showing = false;
     unsigned way = 0;
-    std::vector<Interval> redraw; // per row from the bottom: the columns changedRows found to draw
+    std::vector<Interval> redraw; // per row from the bottom: the columns changedPixels found to draw
     // Pixels beside the columns drawn again, kept while the frame is drawn: a part may start up to
     // seven columns before what it shows and a filter end on a whole block of eight, which only
     // ever drew over pixels that a later draw or the draw itself gave their value.
@@ -327,7 +327,7 @@ struct SoftwareRenderer::Queue {
     // draw found in one list and not the other touches meets the same draws in the same order, so
     // it stands: per row, redraw holds the columns around all the others (empty where none).
     // False when the picture shown is not theirs.
-    bool changedRows(int W, int H) {
+    bool changedPixels(int W, int H) {
         if (!showing || way != g_drawingWay) return false;
         redraw.assign(static_cast<size_t>(H), Interval{W, 0});
         auto mark = [&](const Draw& d) {
@@ -597,9 +597,9 @@ void SoftwareRenderer::flush() {
         dropQueue();
         return;
     }
-    // Where only some draws differ from the picture's, the rows they do not touch keep its pixels:
-    // those rows start hidden, so nothing is drawn there.
-    const bool keepRows = whole && Q.changedRows(W, H);
+    // Where only some draws differ from the picture's, the pixels around none of them keep their
+    // values: they start hidden, so nothing is drawn there.
+    const bool inPart = whole && Q.changedPixels(W, H);
     Q.showing = false;
     ++picture_;
     const long long touchedBefore = pixelsTouched_, shadedBefore = pixelsShaded_;
@@ -610,7 +610,7 @@ void SoftwareRenderer::flush() {
     for (int j = 0; j < H; ++j) {
         CoverRow& row = Q.covered[static_cast<size_t>(j)];
         row.n = 0;
-        if (!keepRows) {
+        if (!inPart) {
             rowPicture_[static_cast<size_t>(H - 1 - j)] = picture_;
             continue;
         }

@@ -11,6 +11,7 @@
 
 #include "plat/SoftwareRenderer.h"
 #include "plat/Texture2D.h"
+#include "tests/support/RectQuad.h"
 
 using plat::Color4B;
 using plat::Quad;
@@ -29,6 +30,8 @@ struct Rng {
     int in(int lo, int hi) { return lo + int(next() % uint32_t(hi - lo + 1)); }
     float real(float lo, float hi) { return lo + (hi - lo) * float(next() % 10000) / 9999.0f; }
 };
+
+using tamsk_test::rectQuad;
 
 // Premultiplied texels from straight colour and alpha given per texel.
 template <class F>
@@ -145,11 +148,7 @@ std::vector<uint8_t> drawFrame(uint64_t seed, bool oneByOne) {
         if (i == 40) {
             // A full-window backdrop late in the frame hides all before it; the draws after it show.
             const Color4B white{255, 255, 255, 255};
-            Quad all;
-            all.tl = {0, 110, 0, white, 0, 0};
-            all.tr = {170, 110, 0, white, 1, 0};
-            all.bl = {0, 0, 0, white, 0, 1};
-            all.br = {170, 0, 0, white, 1, 1};
+            const Quad all = rectQuad(0, 0, 170, 110, white);
             r.drawQuads(tex[0].get(), &all, 1);
         }
         if (rng.in(0, 19) == 0) {
@@ -208,12 +207,7 @@ TEST(QueuedDrawing, OpaquePixelsHideWhatIsUnderThemFromTheWork) {
     const auto tex = textures();
     SoftwareRenderer r;
     r.beginFrame(200, 80);
-    Quad backdrop;
-    const Color4B white{255, 255, 255, 255};
-    backdrop.tl = {0, 80, 0, white, 0, 0};
-    backdrop.tr = {200, 80, 0, white, 1, 0};
-    backdrop.bl = {0, 0, 0, white, 0, 1};
-    backdrop.br = {200, 0, 0, white, 1, 1};
+    const Quad backdrop = rectQuad(0, 0, 200, 80);
     Quad half = backdrop; // a second picture over the right half
     half.tl.x = half.bl.x = 100;
     r.drawQuads(tex[3].get(), &backdrop, 1); // half-transparent: the clear under it shows through
@@ -246,11 +240,7 @@ TEST(QueuedDrawing, ManyHiddenStretchesARowDrawTheSameAsEachQuadAtOnce) {
         SoftwareRenderer::setShortcuts(!oneByOne);
         SoftwareRenderer r;
         r.beginFrame(240, 40);
-        Quad back;
-        back.tl = {0, 40, 0, white, 0, 0};
-        back.tr = {240, 40, 0, white, 1, 0};
-        back.bl = {0, 0, 0, white, 0, 1};
-        back.br = {240, 0, 0, white, 1, 1};
+        const Quad back = rectQuad(0, 0, 240, 40, white);
         r.drawQuads(tex[0].get(), &back, 1);
         r.drawSolidRect(plat::Vec2{10, 5}, plat::Vec2{230, 35}, plat::Color4F{0, 0, 0, 0.6f});
         for (int layer = 0; layer < 4; ++layer) {
@@ -273,11 +263,7 @@ TEST(QueuedDrawing, ManyHiddenStretchesARowDrawTheSameAsEachQuadAtOnce) {
 
 TEST(QueuedDrawing, ATextureThatChangesOrGoesIsDrawnAsItWasQueued) {
     const Color4B white{255, 255, 255, 255};
-    Quad q;
-    q.tl = {0, 8, 0, white, 0, 0};
-    q.tr = {8, 8, 0, white, 1, 0};
-    q.bl = {0, 0, 0, white, 0, 1};
-    q.br = {8, 0, 0, white, 1, 1};
+    const Quad q = rectQuad(0, 0, 8, 8, white);
     auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
         return texture(4, 4, [=](int, int, unsigned* c) { c[0] = r; c[1] = g; c[2] = b; c[3] = 255; });
     };
@@ -330,12 +316,7 @@ TEST(QueuedDrawing, AFrameKeepsThePixelsOfTheOneBeforeOnlyWhereItsDrawsAreTheSam
                 r.drawQuads(&t, &q, 1);
                 if (i == 7 && ch == Added) {
                     // A small picture between the others (every later draw then sits one further).
-                    Quad extra;
-                    const Color4B c{255, 255, 255, 255};
-                    extra.tl = {90, 50, 0, c, 0, 0};
-                    extra.tr = {120, 50, 0, c, 1, 0};
-                    extra.bl = {90, 30, 0, c, 0, 1};
-                    extra.br = {120, 30, 0, c, 1, 1};
+                    const Quad extra = rectQuad(90, 30, 120, 50);
                     r.drawQuads(tex[2].get(), &extra, 1);
                 }
             }
@@ -345,11 +326,7 @@ TEST(QueuedDrawing, AFrameKeepsThePixelsOfTheOneBeforeOnlyWhereItsDrawsAreTheSam
                 const uint8_t g = ch == Tint ? 200 : 255;
                 const Color4B c{255, g, 255, 255};
                 const float up = ch == Moved ? 50.f : 0.f;
-                Quad q;
-                q.tl = {20, 60 + up, 0, c, 0, 0};
-                q.tr = {60, 60 + up, 0, c, 1, 0};
-                q.bl = {20, 20 + up, 0, c, 0, 1};
-                q.br = {60, 20 + up, 0, c, 1, 1};
+                const Quad q = rectQuad(20, 20 + up, 60, 60 + up, c);
                 r.drawQuads(tex[3].get(), &q, 1);
             }
             if (ch == DrawAfterARead) {

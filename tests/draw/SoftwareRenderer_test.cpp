@@ -6,6 +6,7 @@
 #include "plat/SoftwareRenderer.h"
 #include "plat/Texture2D.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RectQuad.h"
 #include "tests/support/TempDir.h"
 
 using plat::Color4B;
@@ -30,15 +31,7 @@ void setTexel(plat::Texture2D& t, int x, int y, uint32_t c) {
     t.initWithPixels(w, h, std::move(px));
 }
 
-// An axis-aligned quad over [x0, x1) x [y0, y1) of drawing space showing the whole texture.
-Quad rectQuad(float x0, float y0, float x1, float y1, Color4B c = Color4B{}) {
-    Quad q;
-    q.tl = {x0, y1, 0, c, 0, 0};
-    q.tr = {x1, y1, 0, c, 1, 0};
-    q.bl = {x0, y0, 0, c, 0, 1};
-    q.br = {x1, y0, 0, c, 1, 1};
-    return q;
-}
+using tamsk_test::rectQuad;
 
 struct Bounds { int l = 1 << 30, t = 1 << 30, r = -1, b = -1; int count = 0; };
 // The pixels (top-down) that differ from the clear colour.

@@ -21,6 +21,28 @@ std::vector<unsigned char> saveBytes(const GameRun& run) {
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The route played once: the script it delivered, its frame count and the hash it ended with
+// (callers check HasFatalFailure: a step that did not lead on).
+struct Route {
+    std::vector<headless::ScriptEvent> script;
+    int frames = 0;
+    uint64_t hash = 0;
+};
+Route playRoute() {
+    Route route;
+    GameRun run;
+    if (!run.start()) {
+        ADD_FAILURE() << "the game did not start";
+        return route;
+    }
+    std::vector<int> seen;
+    playThrough(run, &seen);
+    route.script = run.script;
+    route.frames = run.frame();
+    route.hash = run.hash();
+    return route;
+}
+
 TEST(Replay, ARecordedRunReplaysToTheSameFrameAndSaveFile) {
     uint64_t recordedHash = 0;
     std::vector<unsigned char> recordedSave;
@@ -57,17 +79,10 @@ TEST(Replay, ARecordedRunReplaysToTheSameFrameAndSaveFile) {
 // route is the very picture it is drawn whole, and the route has frames drawn in part to show it.
 // A host copying only the rows tamsk_framebuffer_rows names shows every one of those pictures.
 TEST(Replay, EveryFrameOfTheRouteIsThePictureItIsWhenDrawnWhole) {
-    std::vector<headless::ScriptEvent> script;
-    int frames = 0;
-    {
-        GameRun run;
-        ASSERT_TRUE(run.start());
-        std::vector<int> seen;
-        playThrough(run, &seen);
-        if (HasFatalFailure()) return;
-        script = run.script;
-        frames = run.frame();
-    }
+    const Route route = playRoute();
+    if (HasFailure()) return;
+    const std::vector<headless::ScriptEvent>& script = route.script;
+    const int frames = route.frames;
     // The host's copy: rows copied, frames where it differed from the framebuffer.
     std::vector<uint8_t> copy;
     uint32_t copied = 0;
@@ -177,26 +192,16 @@ TEST(Replay, AWindowResizedMidLevelEndsAsARunStartedAtThatSize) {
 
 TEST(Replay, AReplayMissingATapEndsElsewhereAndHashesDifferently) {
     // The same script without its last tap (the level map's back button) stays on the level map.
-    uint64_t full = 0;
-    std::vector<headless::ScriptEvent> script;
-    int frames = 0;
-    {
-        GameRun run;
-        ASSERT_TRUE(run.start());
-        std::vector<int> seen;
-        playThrough(run, &seen);
-        if (HasFatalFailure()) return;
-        full = run.hash();
-        frames = run.frame();
-        script = run.script;
-    }
+    const Route route = playRoute();
+    if (HasFailure()) return;
+    std::vector<headless::ScriptEvent> script = route.script;
     ASSERT_GE(script.size(), 2u);
     script.resize(script.size() - 2);
     GameRun replay;
     ASSERT_TRUE(replay.start());
-    replay.host->run(frames, script);
+    replay.host->run(route.frames, script);
     EXPECT_EQ(GameRun::current(), GAME_STATE_SELECTLV);
-    EXPECT_NE(replay.hash(), full);
+    EXPECT_NE(replay.hash(), route.hash);
 }
 
 } // namespace

@@ -79,6 +79,20 @@ void report(benchmark::State& state, const char* route, const GameRun& run, long
                 headless::hashText(run.hash()).c_str());
     const Series wall = printSeries("wall", run.host->frameMs(), run);
     const Series cpu = printSeries("cpu ", run.host->frameCpuMs(), run);
+    // Per screen: what its frames cost in the frame thread (most repeat or change in part).
+    std::printf("  cpu by screen (median / 99th / worst ms, frames):");
+    for (int st = 0; st < 8; ++st) {
+        std::vector<float> ms;
+        for (size_t f = 0; f < run.host->frameCpuMs().size() && f < run.stateOfFrame.size(); ++f)
+            if (run.stateOfFrame[f] == st)
+                ms.push_back(run.host->frameCpuMs()[f]);
+        if (ms.empty())
+            continue;
+        std::sort(ms.begin(), ms.end());
+        std::printf(" %s %.2f / %.2f / %.2f (%zu);", stateName(st), double(ms[ms.size() / 2]),
+                    double(ms[size_t(0.99 * double(ms.size() - 1))]), double(ms.back()), ms.size());
+    }
+    std::printf("\n");
     double cpuTotal = 0;
     for (float ms : run.host->frameCpuMs())
         cpuTotal += ms;
@@ -149,9 +163,11 @@ BENCHMARK(BM_ReplayRouteFrames)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// The route at the size a fullscreen 1920 x 1080 screen draws (1800 x 1080, the game's shape),
-// paced: played at 800 x 480 for its script, then replayed with every position scaled.
-void BM_ReplayRouteFramesFullscreen(benchmark::State& state) {
+// The route at larger windows, paced: 1280 x 720 and the size a fullscreen 1920 x 1080 screen
+// draws (1800 x 1080, the game's shape); played at 800 x 480 for its script, then replayed with
+// every position scaled.
+void BM_ReplayRouteFramesAtSize(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
     const SkipRepeats game(true);
     for (auto _ : state) {
         std::vector<headless::ScriptEvent> script;
@@ -170,7 +186,7 @@ void BM_ReplayRouteFramesFullscreen(benchmark::State& state) {
         plat::Texture2D::resetPeakPixelBytes();
         const long long repeated = plat::SoftwareRenderer::repeatedFrames();
         const long long part = plat::SoftwareRenderer::partFrames();
-        GameRun run(1800, 1080);
+        GameRun run(width, height);
         run.host->setPaced(true);
         if (!run.start()) {
             state.SkipWithError("the game did not start");
@@ -181,17 +197,19 @@ void BM_ReplayRouteFramesFullscreen(benchmark::State& state) {
             for (; next < script.size() && script[next].frame == f; ++next) {
                 headless::ScriptEvent e = script[next];
                 for (headless::Finger& finger : e.fingers) {
-                    finger.x *= 2.25f;
-                    finger.y *= 2.25f;
+                    finger.x *= float(width) / 800.f;
+                    finger.y *= float(height) / 480.f;
                 }
                 run.host->deliver(e);
             }
             run.step(1);
         }
-        report(state, "replay route at 1800 x 1080, paced", run, repeated, part);
+        const std::string name =
+            "replay route at " + std::to_string(width) + " x " + std::to_string(height) + ", paced";
+        report(state, name.c_str(), run, repeated, part);
     }
 }
-BENCHMARK(BM_ReplayRouteFramesFullscreen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReplayRouteFramesAtSize)->Args({1280, 720})->Args({1800, 1080})->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_CampaignFrames(benchmark::State& state) {
     using namespace Tamsk;

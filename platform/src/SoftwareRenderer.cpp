@@ -66,6 +66,12 @@ bool g_skipRepeats = true;
 unsigned g_drawingWay = 0;
 long long g_repeatedFrames = 0;
 long long g_partFrames = 0;
+// Pictures are counted across renderers, so that no serial of one run is taken for a picture of
+// the next one.
+uint64_t g_pictures = 1;
+uint64_t nextPicture() {
+    return ++g_pictures;
+}
 
 // A stretch [begin, end) of columns.
 struct Interval {
@@ -422,7 +428,7 @@ void SoftwareRenderer::beginFrame(int width, int height) {
     if (fb_.size() != n || this->width() != oldWidth || this->height() != oldHeight) {
         fb_.assign(n, 0);
         queue_->showing = false;
-        ++picture_;
+        picture_ = nextPicture();
         rowPicture_.assign(static_cast<size_t>(this->height()), picture_);
         sizedAt_ = picture_;
     }
@@ -601,7 +607,7 @@ void SoftwareRenderer::flush() {
     // values: they start hidden, so nothing is drawn there.
     const bool inPart = whole && Q.changedPixels(W, H);
     Q.showing = false;
-    ++picture_;
+    picture_ = nextPicture();
     const long long touchedBefore = pixelsTouched_, shadedBefore = pixelsShaded_;
     if (Q.covered.size() < static_cast<size_t>(H)) Q.covered.resize(static_cast<size_t>(H));
     int pixelsKept = 0;
@@ -1066,7 +1072,7 @@ void SoftwareRenderer::blendPixelStraight(int x, int yUp, uint32_t rgba) {
     d = overStraight(rgba, d);
     ++pixelsTouched_;
     queue_->showing = false;
-    ++picture_;
+    picture_ = nextPicture();
     rowPicture_[static_cast<size_t>(height() - 1 - yUp)] = picture_;
 }
 

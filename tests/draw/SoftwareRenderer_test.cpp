@@ -365,3 +365,40 @@ TEST(SoftwareRenderer, GeneralQuadsAreTwoTrianglesWithInterpolatedColour) {
         for (int x = 0; x < 40; ++x) covered += r.pixel(x, y).r == 255;
     EXPECT_NEAR(covered, (10 + 40) / 2 * 20, 20);
 }
+
+// The rows a host must copy again since a picture it holds: those a frame drawn in part changed
+// (top-down), none while nothing changed, every row for a picture of another renderer (a run
+// before this one) even once this one has drawn as many pictures.
+TEST(SoftwareRenderer, TheRowsChangedSinceAPictureAreTheOnesItsLaterFramesDrewIn) {
+    plat::Texture2D tex;
+    fillTexture(tex, 4, 4, 0xFF0000FFu);
+    auto frame = [&](SoftwareRenderer& r, float y) {
+        r.beginFrame(40, 30);
+        const Quad q = rectQuad(5, y, 15, y + 4);
+        r.drawQuads(&tex, &q, 1);
+        r.endFrame();
+        return r.framebufferSerial();
+    };
+    auto rows = [](const SoftwareRenderer& r, uint64_t since) {
+        int top = -1, bottom = -1;
+        r.framebufferRowsSince(since, top, bottom);
+        return std::make_pair(top, bottom);
+    };
+    SoftwareRenderer before;
+    uint64_t old = 0;
+    for (int f = 0; f < 5; ++f) old = frame(before, 2);
+    SoftwareRenderer r;
+    uint64_t serial = frame(r, 2);
+    EXPECT_EQ(rows(r, 0), std::make_pair(0, 30));
+    EXPECT_EQ(rows(r, serial).first, rows(r, serial).second) << "nothing changed";
+    for (float y = 3; r.framebufferSerial() <= old + 2; ++y) {
+        const uint64_t was = serial;
+        serial = frame(r, y);
+        // The quad moved up a row: y-up rows y-1 .. y+4, with a row to spare each side, top-down.
+        const auto changed = rows(r, was);
+        EXPECT_LE(changed.first, 30 - int(y + 4)) << "y " << y;
+        EXPECT_GE(changed.second, 30 - int(y - 1)) << "y " << y;
+        EXPECT_LT(changed.second - changed.first, 12) << "y " << y;
+    }
+    EXPECT_EQ(rows(r, old), std::make_pair(0, 30)) << "a picture of another renderer";
+}

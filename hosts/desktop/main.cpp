@@ -38,6 +38,7 @@ struct Options {
     bool sizeGiven = false;
     int width = 800, height = 480;
     int fullscreen = -1; // -1: as the settings say
+    int vsync = -1;      // -1: as the settings say
     bool stretch = false;
     bool keepRunning = false;
     bool showAdSlots = false;
@@ -65,6 +66,7 @@ void usage(std::FILE* out) {
                  "  --size WxH            window size in points (default: as last time, 800x480)\n"
                  "  --fullscreen, --window    start fullscreen or in a window\n"
                  "  --stretch             fill the window, ignoring the game's shape\n"
+                 "  --vsync, --no-vsync   show each frame at the screen's refresh (no tearing), or at once\n"
                  "  --keep-running        keep playing when the window loses focus\n"
                  "  --no-music            start with music and effects off\n"
                  "  --music-volume N, --effects-volume N    0 to 100\n"
@@ -139,6 +141,10 @@ int parse(int argc, char** argv, Options& o) {
             o.fullscreen = 0;
         else if (a == "--stretch")
             o.stretch = true;
+        else if (a == "--vsync")
+            o.vsync = 1;
+        else if (a == "--no-vsync")
+            o.vsync = 0;
         else if (a == "--keep-running")
             o.keepRunning = true;
         else if (a == "--show-ad-slots")
@@ -533,6 +539,8 @@ int main(int argc, char** argv) {
         settings.windowW = o.width, settings.windowH = o.height, settings.positioned = false;
     if (o.fullscreen >= 0)
         settings.fullscreen = o.fullscreen == 1;
+    if (o.vsync >= 0)
+        settings.vsync = o.vsync == 1;
     if (o.musicVolume >= 0)
         settings.musicVolume = o.musicVolume;
     if (o.effectsVolume >= 0)
@@ -571,6 +579,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     setIcon(host.window, o.resourceDir);
+    // The pacer still sets 30 frames a second; with vsync a frame also waits for the refresh
+    // after it, so it never shows half over the one before.
+    if (settings.vsync) {
+        const bool on = SDL_RenderSetVSync(sdlRenderer, 1) == 0;
+        if (host.log && on)
+            std::fprintf(host.log, "tamsk-play: vsync on\n");
+        else if (host.log)
+            std::fprintf(host.log, "tamsk-play: vsync is not available here (%s)\n", SDL_GetError());
+    }
 
     // The picture keeps the game's shape (800 x 480's, or that of --size) between bars unless
     // stretched, and the game draws at the size the picture takes in the window: each of the
@@ -1166,7 +1183,9 @@ int main(int argc, char** argv) {
             if (!shotTaken)
                 o.screenshot.clear(), status = 1;
         }
-        SDL_RenderPresent(sdlRenderer);
+        // A minimised window shows nothing (and with vsync some systems would hold the frame).
+        if (!minimised)
+            SDL_RenderPresent(sdlRenderer);
         if (o.frames >= 0 && host.frame >= o.frames)
             break;
         const uint64_t wait = pacer.frameDone(SDL_GetPerformanceCounter());
@@ -1206,6 +1225,8 @@ int main(int argc, char** argv) {
     }
     if (o.fullscreen >= 0 && toSave.fullscreen == (o.fullscreen == 1))
         toSave.fullscreen = saved.fullscreen;
+    if (o.vsync >= 0)
+        toSave.vsync = saved.vsync;
     if (o.musicVolume >= 0 && toSave.musicVolume == o.musicVolume)
         toSave.musicVolume = saved.musicVolume;
     if (o.effectsVolume >= 0 && toSave.effectsVolume == o.effectsVolume)

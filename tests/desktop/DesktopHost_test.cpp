@@ -194,9 +194,10 @@ TEST(DesktopHost, TheGameDrawsAtThePixelsItsPictureTakesInItsShape) {
     EXPECT_GT(lit, 1280 * 768 / 4) << "the window showed a (nearly) black frame";
     EXPECT_EQ(barsLit, 0) << "the bars are black";
 
-    // A window left at another shape last time: the game keeps its own, between bars.
+    // A window left at another shape last time: the game keeps its own, between bars. (With
+    // vsync asked for, which a virtual display may not have: the game plays either way.)
     std::filesystem::create_directories(dir.file("config/tamsk"));
-    std::ofstream(dir.file("config/tamsk/settings.ini")) << "window_size = 1000x700\n";
+    std::ofstream(dir.file("config/tamsk/settings.ini")) << "window_size = 1000x700\nvsync = yes\n";
     auto again = runCommand("SDL_RENDER_DRIVER=software " + playEnvironment(dir) +
                             " xvfb-run -a -s '-screen 0 1280x800x24' " + shellQuote(kPlay) +
                             " --date 20260301 --no-music --frames 5 --record " + shellQuote(dir.file("rec2.txt")));
@@ -204,6 +205,8 @@ TEST(DesktopHost, TheGameDrawsAtThePixelsItsPictureTakesInItsShape) {
     const std::string rec2 = slurp(dir.file("rec2.txt"));
     EXPECT_NE(rec2.find("--size 1000x600 "), std::string::npos) << rec2;
     EXPECT_EQ(rec2.find(" size "), std::string::npos) << rec2;
+    const std::string log = slurp(dir.file("data/tamsk/tamsk-play.log"));
+    EXPECT_NE(log.find("tamsk-play: vsync "), std::string::npos) << log;
 }
 
 // A second game on the same save folder says so and stops before it opens a window (checked

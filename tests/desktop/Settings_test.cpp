@@ -30,6 +30,7 @@ Settings changed() {
     s.windowX = -40;
     s.windowY = 25;
     s.fullscreen = true;
+    s.vsync = true;
     s.musicVolume = 35;
     s.effectsVolume = 0;
     s.muted = true;

@@ -68,7 +68,7 @@ Settings::Settings() {
 bool Settings::operator==(const Settings& o) const {
     return windowW == o.windowW && windowH == o.windowH && positioned == o.positioned &&
            (!positioned || (windowX == o.windowX && windowY == o.windowY)) && fullscreen == o.fullscreen &&
-           musicVolume == o.musicVolume && effectsVolume == o.effectsVolume && muted == o.muted &&
+           vsync == o.vsync && musicVolume == o.musicVolume && effectsVolume == o.effectsVolume && muted == o.muted &&
            keys == o.keys;
 }
 
@@ -112,6 +112,9 @@ bool parseSettings(const std::string& text, Settings& out, std::string* error) {
         } else if (key == "fullscreen") {
             if (!parseBool(value, s.fullscreen))
                 return fail("fullscreen is yes or no");
+        } else if (key == "vsync") {
+            if (!parseBool(value, s.vsync))
+                return fail("vsync is yes or no");
         } else if (key == "muted") {
             if (!parseBool(value, s.muted))
                 return fail("muted is yes or no");
@@ -147,6 +150,7 @@ std::string formatSettings(const Settings& s) {
     else
         o << "window_position = centred\n";
     o << "fullscreen = " << (s.fullscreen ? "yes" : "no") << "\n";
+    o << "vsync = " << (s.vsync ? "yes" : "no") << "\n";
     o << "music_volume = " << s.musicVolume << "\n";
     o << "effects_volume = " << s.effectsVolume << "\n";
     o << "muted = " << (s.muted ? "yes" : "no") << "\n";

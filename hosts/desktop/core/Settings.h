@@ -1,4 +1,4 @@
-// Settings.h: the desktop player's settings (window, fullscreen, volumes, key bindings) and their
+// Settings.h: the desktop player's settings (window, fullscreen, vsync, volumes, key bindings) and their
 // small readable file in the user's config folder: read once, rewritten only when they change.
 #pragma once
 #include <map>
@@ -14,6 +14,7 @@ struct Settings {
     bool positioned = false; // false: the window opens centred
     int windowX = 0, windowY = 0;
     bool fullscreen = false;
+    bool vsync = false; // a frame waits for the screen's refresh (no tearing); off: shown at once
     int musicVolume = 100;   // 0 to 100
     int effectsVolume = 100; // 0 to 100
     bool muted = false;

@@ -10,7 +10,9 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/tamsk.h"
@@ -1188,14 +1190,12 @@ int main(int argc, char** argv) {
             SDL_RenderPresent(sdlRenderer);
         if (o.frames >= 0 && host.frame >= o.frames)
             break;
+        // Asleep until the deadline: the steady clock's sleep wakes within a fraction of a
+        // millisecond, and the deadline, not the wake, sets the pace (no core spun meanwhile).
         const uint64_t wait = pacer.frameDone(SDL_GetPerformanceCounter());
         if (wait > 0)
-            SDL_Delay(static_cast<Uint32>(wait * 1000 / SDL_GetPerformanceFrequency()));
-        // SDL_Delay sleeps whole milliseconds: the rest of the wait is spent here, so the
-        // deadline (not the rounding) sets the pace.
-        while (SDL_GetPerformanceCounter() < pacer.nextDeadline() &&
-               pacer.nextDeadline() - SDL_GetPerformanceCounter() < SDL_GetPerformanceFrequency() / 30) {
-        }
+            std::this_thread::sleep_for(std::chrono::nanoseconds(
+                static_cast<int64_t>(static_cast<double>(wait) * 1e9 / static_cast<double>(SDL_GetPerformanceFrequency()))));
     }
 
     if (!o.screenshot.empty() && !shotTaken) {
